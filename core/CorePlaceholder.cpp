@@ -1,0 +1,1 @@
+namespace dw_core_placeholder { }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <platform/Date.h>
+#include <platform/Geometry.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ns {
+
+// What the display's own description says of it (from EDID on a real desktop): the ids are absent
+// when the display gave none; product names are kept per localisation, preferred first.
+struct DisplayInfo {
+    std::optional<std::int64_t> productID;
+    std::optional<std::int64_t> vendorID;
+    std::vector<std::pair<std::string, std::string>> productNames;
+};
+
+// One attached screen as the desktop reports it.
+struct ScreenRecord {
+    Rect frame;
+    std::optional<std::uint32_t> displayNumber;
+    DisplayInfo info;
+};
+
+// The one seam between ns and a desktop. The headless backend is the default: it waits on the
+// clock and reports the screens a test sets. The desktop backend lives in platform/qt.
+class Backend {
+public:
+    virtual ~Backend();
+
+    static Backend& current();
+    // Installs a backend for the rest of the process (the program does this once at start).
+    static void install(std::unique_ptr<Backend>);
+
+    // Waits for the deadline (forever when none) or for desktop input, handling that input.
+    virtual void waitForEvents(std::optional<Date> deadline) = 0;
+
+    // The attached screens in the platform's order; the first is the main screen.
+    virtual std::vector<ScreenRecord> screens() const = 0;
+};
+
+class HeadlessBackend final : public Backend {
+public:
+    HeadlessBackend();
+    void waitForEvents(std::optional<Date> deadline) override;
+    std::vector<ScreenRecord> screens() const override { return m_screens; }
+
+    // Replaces the attached screens (tests). Posting the change notice is the caller's choice.
+    void setScreens(std::vector<ScreenRecord> screens) { m_screens = std::move(screens); }
+
+    // The headless backend in use, or nullptr when another backend is installed.
+    static HeadlessBackend* active();
+
+private:
+    std::vector<ScreenRecord> m_screens;
+};
+
+}
