@@ -12,6 +12,18 @@
 
 namespace ns {
 
+class Window;
+
+// What changed of a window, for the backend that shows it.
+enum class WindowChange {
+    Ordering,           // ordered in, out, or to another place in the front-to-back list
+    Frame,
+    Opacity,
+    BackgroundColor,
+    Level,
+    IgnoresMouseEvents,
+};
+
 // What the display's own description says of it (from EDID on a real desktop): the ids are absent
 // when the display gave none; product names are kept per localisation, preferred first.
 struct DisplayInfo {
@@ -42,6 +54,11 @@ public:
 
     // The attached screens in the platform's order; the first is the main screen.
     virtual std::vector<ScreenRecord> screens() const = 0;
+
+    // Windows tell the backend what changed; it reads the rest from the window. Headless: nothing.
+    virtual void windowDidChange(Window&, WindowChange) { }
+    // Sent from the window's destructor: the backend drops whatever shows that window.
+    virtual void windowWillBeDestroyed(std::uint64_t windowNumber) { (void)windowNumber; }
 };
 
 class HeadlessBackend final : public Backend {
