@@ -1,1 +1,0 @@
-namespace dw_kit_placeholder { }
