@@ -34,6 +34,8 @@ public:
     const std::vector<double>& components() const { return m_components; }
     std::size_t numberOfComponents() const { return m_components.size(); }
 
+    // The components of a grey read as red, green and blue alike; the white of an RGB colour is
+    // the mean of the three.
     double redComponent() const;
     double greenComponent() const;
     double blueComponent() const;
@@ -69,7 +71,22 @@ struct CGColor {
 };
 
 CGColor cgColorOf(const Color&);
-// The platform colour for a Core Graphics colour (what newer systems offer directly).
+// The platform colour for a Core Graphics colour (what newer systems offer directly); none when the
+// number of components does not fit the space.
 ColorRef colorWithCGColor(const CGColor&);
+
+// A Core Image colour: red, green, blue and alpha, whatever the space it was made from. Older
+// systems reach a platform colour from a Core Graphics one only through it.
+struct CIColor {
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    double alpha = 1;
+    // None when the number of components does not fit the space.
+    static std::optional<CIColor> colorWithCGColor(const CGColor&);
+    friend bool operator==(const CIColor&, const CIColor&) = default;
+};
+// A device RGB colour.
+ColorRef colorWithCIColor(const CIColor&);
 
 }

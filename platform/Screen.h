@@ -38,7 +38,8 @@ private:
 
 // The display information record of a display number: "DisplayProductID", "DisplayVendorID" and
 // "DisplayProductName" (localisation to name). With DisplayOnlyPreferredName only the preferred
-// localisation of the name is kept. An unknown display gives an empty record.
+// localisation of the name is kept. A known display always has the name list, empty when the
+// display gave no name; an unknown display gives an empty record.
 struct DisplayInfoDictionary {
     std::optional<std::int64_t> productID;
     std::optional<std::int64_t> vendorID;

@@ -65,10 +65,15 @@ std::string Value::description() const
         std::string operator()(const Date& d) const
         {
             char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "%.3f", d.timeIntervalSinceReferenceDate());
-            return std::string("<date ") + buffer + ">";
+            std::snprintf(buffer, sizeof buffer, "<date %.3f>", d.timeIntervalSinceReferenceDate());
+            return buffer;
         }
-        std::string operator()(const Data& d) const { return "<" + std::to_string(d.size()) + " bytes>"; }
+        std::string operator()(const Data& d) const
+        {
+            char buffer[48];
+            std::snprintf(buffer, sizeof buffer, "<%zu bytes>", d.size());
+            return buffer;
+        }
         std::string operator()(const ObjectRef& o) const { return o ? o->description() : "(null)"; }
     };
     return std::visit(Visitor {}, m_storage);

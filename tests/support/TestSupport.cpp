@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <platform/Calendar.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -25,6 +27,11 @@ HeadlessTest::HeadlessTest()
     : clock(ns::ManualClock::install(ns::Date::fromUnixTime(1772452800)))
 {
     setenv("XDG_CONFIG_HOME", configDir.path().c_str(), 1);
+}
+
+ns::Date localDate(int year, int month, int day, int hour, int minute, int second)
+{
+    return ns::Calendar::current().dateFrom(year, month, day, hour, minute, second);
 }
 
 std::string readFile(const std::filesystem::path& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <platform/Clock.h>
+#include <platform/Date.h>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,9 @@ protected:
     std::shared_ptr<ns::ManualClock> clock;
     TempDir configDir;
 };
+
+// A date at that wall-clock time in the system time zone.
+ns::Date localDate(int year, int month, int day, int hour, int minute, int second = 0);
 
 std::string readFile(const std::filesystem::path&);
 void writeFile(const std::filesystem::path&, const std::string& contents);

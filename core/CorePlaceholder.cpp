@@ -1,1 +1,0 @@
-namespace dw_core_placeholder { }

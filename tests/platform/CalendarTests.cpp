@@ -1,0 +1,145 @@
+#include "../support/TestSupport.h"
+
+#include <platform/Calendar.h>
+#include <platform/DateFormatter.h>
+
+#include <cstdlib>
+
+using namespace ns;
+
+namespace {
+
+// The test environment pins TZ=Europe/Berlin (CET, CEST from 29 March to 25 October 2026).
+struct Instant {
+    DateComponents local;
+    double unixTime;
+};
+
+TEST(Calendar, ComponentsAndDatesRoundTripInTheSystemZone)
+{
+    const Instant cases[] = {
+        { { 2026, 3, 2, 13, 0, 0 }, 1772452800 },  // winter: UTC+1
+        { { 2026, 7, 1, 14, 30, 15 }, 1782909015 }, // summer: UTC+2
+        { { 2024, 2, 29, 0, 0, 0 }, 1709161200 },  // leap day, midnight
+        { { 2000, 12, 31, 23, 59, 59 }, 978303599 },
+        { { 1969, 12, 31, 23, 0, 0 }, -7200 },      // before 1970
+    };
+    const auto& calendar = Calendar::current();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unixTime);
+        auto l = c.local;
+        Date date = calendar.dateFrom(l.year, l.month, l.day, l.hour, l.minute, l.second);
+        EXPECT_DOUBLE_EQ(date.unixTime(), c.unixTime);
+        EXPECT_EQ(calendar.components(Date::fromUnixTime(c.unixTime)), c.local);
+    }
+}
+
+TEST(Calendar, OutOfRangeFieldsCarryOver)
+{
+    struct Case {
+        int year, month, day, hour, minute;
+        DateComponents expected;
+    };
+    const Case cases[] = {
+        { 2026, 13, 1, 8, 0, { 2027, 1, 1, 8, 0, 0 } },
+        { 2026, 3, 0, 8, 0, { 2026, 2, 28, 8, 0, 0 } },
+        { 2026, 0, 15, 8, 0, { 2025, 12, 15, 8, 0, 0 } },
+        { 2026, 3, 2, 24, 90, { 2026, 3, 3, 1, 30, 0 } },
+    };
+    const auto& calendar = Calendar::current();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute);
+        EXPECT_EQ(calendar.components(calendar.dateFrom(c.year, c.month, c.day, c.hour, c.minute, 0)), c.expected);
+    }
+}
+
+TEST(Calendar, YearZeroKeepsTheTimeOfDay)
+{
+    // The settings' registered start and end times are made this way; only hour and minute count.
+    const auto& calendar = Calendar::current();
+    for (int hour : { 8, 17 }) {
+        auto parts = calendar.components(calendar.dateFrom(0, 0, 0, hour, 0, 0));
+        EXPECT_EQ(parts.hour, hour);
+        EXPECT_EQ(parts.minute, 0);
+        EXPECT_EQ(parts.second, 0);
+    }
+}
+
+TEST(Calendar, AddingDaysKeepsTheWallClockAcrossDaylightSaving)
+{
+    struct Case {
+        DateComponents from;
+        int days;
+        DateComponents expected;
+        double hoursElapsed;
+    };
+    const Case cases[] = {
+        { { 2026, 3, 2, 8, 0, 0 }, 1, { 2026, 3, 3, 8, 0, 0 }, 24 },
+        { { 2026, 3, 28, 8, 0, 0 }, 1, { 2026, 3, 29, 8, 0, 0 }, 23 },    // spring forward
+        { { 2026, 10, 24, 8, 0, 0 }, 1, { 2026, 10, 25, 8, 0, 0 }, 25 },  // fall back
+        { { 2026, 3, 30, 8, 0, 0 }, -2, { 2026, 3, 28, 8, 0, 0 }, -47 },
+        { { 2026, 3, 28, 2, 30, 0 }, 1, { 2026, 3, 29, 3, 30, 0 }, 24 },  // 02:30 does not exist that day
+        { { 2026, 12, 31, 8, 0, 0 }, 1, { 2027, 1, 1, 8, 0, 0 }, 24 },
+    };
+    const auto& calendar = Calendar::current();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.month << "-" << c.from.day << " " << c.days);
+        auto f = c.from;
+        Date from = calendar.dateFrom(f.year, f.month, f.day, f.hour, f.minute, f.second);
+        Date to = calendar.dateByAddingDays(from, c.days);
+        EXPECT_EQ(calendar.components(to), c.expected);
+        EXPECT_DOUBLE_EQ(to - from, c.hoursElapsed * 3600);
+    }
+}
+
+TEST(Calendar, FollowsTheTimeZoneVariable)
+{
+    // Before anything in this process has read the calendar.
+    setenv("TZ", "America/New_York", 1);
+    auto parts = Calendar::current().components(Date::fromUnixTime(1772452800)); // 12:00 UTC
+    EXPECT_EQ(parts.hour, 7);
+    EXPECT_EQ(dw::test::localDate(2026, 3, 2, 7, 0).unixTime(), 1772452800);
+}
+
+TEST(DateFormatter, ShortTimeInTheUserLocale)
+{
+    struct Case {
+        const char* lcAll;
+        const char* lcTime;
+        const char* lang;
+        const char* morning;
+        const char* evening;
+    };
+    // ICU puts a narrow no-break space (U+202F) before the day period.
+    const Case cases[] = {
+        { "", "", "en_US.UTF-8", "8:00\u202FAM", "5:05\u202FPM" },
+        { "", "", "de_DE.UTF-8", "08:00", "17:05" },
+        { "", "de_DE.UTF-8", "en_US.UTF-8", "08:00", "17:05" },
+        { "en_US.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8", "8:00\u202FAM", "5:05\u202FPM" },
+        { "", "", "de_DE@euro", "08:00", "17:05" },
+    };
+    Date morning = dw::test::localDate(2026, 3, 2, 8, 0);
+    Date evening = dw::test::localDate(2026, 3, 2, 17, 5, 40);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lcAll << "|" << c.lcTime << "|" << c.lang);
+        setenv("LC_ALL", c.lcAll, 1);
+        setenv("LC_TIME", c.lcTime, 1);
+        setenv("LANG", c.lang, 1);
+        DateFormatter formatter;
+        EXPECT_EQ(formatter.stringFromDate(morning), c.morning);
+        EXPECT_EQ(formatter.stringFromDate(evening), c.evening);
+    }
+}
+
+TEST(DateFormatter, PlainCLocaleStillFormats)
+{
+    setenv("LC_ALL", "", 1);
+    setenv("LC_TIME", "", 1);
+    for (const char* lang : { "C", "POSIX", "" }) {
+        SCOPED_TRACE(lang);
+        setenv("LANG", lang, 1);
+        EXPECT_EQ(DateFormatter().stringFromDate(dw::test::localDate(2026, 3, 2, 17, 5)), "5:05\u202FPM");
+    }
+}
+
+}
