@@ -1,14 +1,26 @@
 #include <platform/Backend.h>
 #include <platform/Clock.h>
+#include <platform/NotificationCenter.h>
+#include <platform/Notifications.h>
+
+#include <algorithm>
 
 namespace ns {
 
 namespace {
 
+// NOTE: never destroyed, so that objects released during exit (windows held by other statics)
+// can still tell the backend.
+union BackendHolder {
+    std::unique_ptr<Backend> backend;
+    BackendHolder() : backend(std::make_unique<HeadlessBackend>()) { }
+    ~BackendHolder() { }
+};
+
 std::unique_ptr<Backend>& currentBackend()
 {
-    static std::unique_ptr<Backend> backend = std::make_unique<HeadlessBackend>();
-    return backend;
+    static BackendHolder holder;
+    return holder.backend;
 }
 
 }
@@ -40,6 +52,21 @@ HeadlessBackend* HeadlessBackend::active()
 void HeadlessBackend::waitForEvents(std::optional<Date> deadline)
 {
     Clock::current().waitUntil(deadline);
+}
+
+void HeadlessBackend::attachScreen(ScreenRecord screen)
+{
+    m_screens.push_back(std::move(screen));
+    NotificationCenter::defaultCenter().post(ApplicationDidChangeScreenParametersNotification);
+}
+
+bool HeadlessBackend::detachScreen(std::uint32_t displayNumber)
+{
+    auto removed = std::erase_if(m_screens, [&](const ScreenRecord& s) { return s.displayNumber == displayNumber; });
+    if (!removed)
+        return false;
+    NotificationCenter::defaultCenter().post(ApplicationDidChangeScreenParametersNotification);
+    return true;
 }
 
 }

@@ -69,6 +69,11 @@ public:
 
     // Replaces the attached screens (tests). Posting the change notice is the caller's choice.
     void setScreens(std::vector<ScreenRecord> screens) { m_screens = std::move(screens); }
+    // A screen plugged in, last in the list, or unplugged, as a desktop reports it: both post
+    // ApplicationDidChangeScreenParametersNotification on the default centre, with no object.
+    void attachScreen(ScreenRecord);
+    // Detaches the screens with that display number; answers false (and posts nothing) when none has it.
+    bool detachScreen(std::uint32_t displayNumber);
 
     // The headless backend in use, or nullptr when another backend is installed.
     static HeadlessBackend* active();

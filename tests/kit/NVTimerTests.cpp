@@ -26,6 +26,7 @@ TEST_F(NVTimerTest, RepeatingTimerFiresEveryIntervalUntilInvalidatedForGood)
     timer->run(); // the block is gone: fires call nothing
     runFor(10);
     EXPECT_EQ(fires.size(), 3u);
+    timer->invalidate(); // a running timer lives as long as it runs
 }
 
 TEST_F(NVTimerTest, InvalidateTimerOnlyKeepsTheBlockForTheNextRun)
