@@ -1,0 +1,125 @@
+#include <core/XSSettingsStore.h>
+
+#include <platform/Log.h>
+#include <platform/UserDefaults.h>
+
+#include <map>
+
+std::recursive_mutex& XSSettingsStore::instanceLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+std::shared_ptr<XSSettingsStore>& XSSettingsStore::instanceSlot(const std::string& className)
+{
+    static std::map<std::string, std::shared_ptr<XSSettingsStore>> instances;
+    return instances[className];
+}
+
+void XSSettingsStore::prepare()
+{
+    m_registered = setupDefaults();
+    store().registerDefaults(m_registered);
+    didPrepare();
+}
+
+ns::UserDefaults& XSSettingsStore::store() const
+{
+    return ns::UserDefaults::standardUserDefaults();
+}
+
+ns::Value XSSettingsStore::valueForKey(const std::string& key) const
+{
+    return store().objectForKey(key);
+}
+
+const ns::Value& XSSettingsStore::registeredValue(const std::string& key) const
+{
+    static const ns::Value none;
+    auto it = m_registered.find(key);
+    return it == m_registered.end() ? none : it->second;
+}
+
+void XSSettingsStore::reportWrongKind(const std::string& key, const ns::Value& stored, const char* expected) const
+{
+    if (!m_reportedKeys.insert(key).second)
+        return;
+    ns::log("Warning: the setting \"%@\" holds %@ where %@ belongs; using its default instead", key, stored.kindName(), expected);
+}
+
+ns::Value XSSettingsStore::numberOrDefault(const char* key, const char* expected) const
+{
+    auto value = store().objectForKey(key);
+    if (value.isNone() || value.isNumber())
+        return value;
+    reportWrongKind(key, value, expected);
+    return registeredValue(key);
+}
+
+template<>
+bool XSSettingsStore::settingValue<bool>(const char* key) const
+{
+    return numberOrDefault(key, "a boolean").boolValue();
+}
+
+template<>
+std::int64_t XSSettingsStore::settingValue<std::int64_t>(const char* key) const
+{
+    return numberOrDefault(key, "an integer").integerValue();
+}
+
+template<>
+double XSSettingsStore::settingValue<double>(const char* key) const
+{
+    return numberOrDefault(key, "a number").doubleValue();
+}
+
+template<>
+std::optional<ns::Date> XSSettingsStore::settingValue<std::optional<ns::Date>>(const char* key) const
+{
+    auto value = store().objectForKey(key);
+    if (value.isNone())
+        return std::nullopt;
+    if (auto date = value.date())
+        return *date;
+    reportWrongKind(key, value, "a date");
+    if (auto date = registeredValue(key).date())
+        return *date;
+    return std::nullopt;
+}
+
+template<>
+void XSSettingsStore::setSettingValue<bool>(const char* key, const bool& value)
+{
+    willChangeValueForKey(key);
+    store().setBool(key, value);
+    didChangeValueForKey(key);
+}
+
+template<>
+void XSSettingsStore::setSettingValue<std::int64_t>(const char* key, const std::int64_t& value)
+{
+    willChangeValueForKey(key);
+    store().setInteger(key, value);
+    didChangeValueForKey(key);
+}
+
+template<>
+void XSSettingsStore::setSettingValue<double>(const char* key, const double& value)
+{
+    willChangeValueForKey(key);
+    store().setDouble(key, value);
+    didChangeValueForKey(key);
+}
+
+template<>
+void XSSettingsStore::setSettingValue<std::optional<ns::Date>>(const char* key, const std::optional<ns::Date>& value)
+{
+    willChangeValueForKey(key);
+    if (value)
+        store().setObject(key, *value);
+    else
+        store().removeObjectForKey(key);
+    didChangeValueForKey(key);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <platform/Date.h>
+#include <platform/Object.h>
+#include <platform/Value.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace ns {
+class UserDefaults;
+}
+
+// A typed settings object over the standard user-defaults domain. Each setting is a property whose
+// name is its key; XS_SETTING declares its getter and setter in one line. The setters announce the
+// change to key-value observers around the write; the getters read the store every time.
+class XSSettingsStore : public ns::Object {
+    NS_OBJECT(XSSettingsStore, ns::Object)
+public:
+    // The one instance of T, made on first use under a lock; T registers its defaults then.
+    template<class T>
+    static std::shared_ptr<T> instanceOf()
+    {
+        std::lock_guard lock(instanceLock());
+        auto& slot = instanceSlot(T::staticClassInfo().name());
+        if (!slot) {
+            auto instance = std::make_shared<T>();
+            slot = instance;
+            instance->prepare();
+        }
+        return std::static_pointer_cast<T>(slot);
+    }
+
+    ns::UserDefaults& store() const;
+    ns::Value valueForKey(const std::string& key) const override;
+
+    // What the typed accessors read and write, by type.
+    template<class T>
+    T settingValue(const char* key) const;
+    template<class T>
+    void setSettingValue(const char* key, const T& value);
+
+protected:
+    XSSettingsStore() = default;
+    // The registered defaults, keyed by property name. Asked once, when the instance is made.
+    virtual ns::Dictionary setupDefaults() { return {}; }
+    // Runs once after the defaults are registered.
+    virtual void didPrepare() { }
+
+    // A stored value of the wrong kind: one log line per key, then the registered default.
+    const ns::Value& registeredValue(const std::string& key) const;
+    void reportWrongKind(const std::string& key, const ns::Value& stored, const char* expected) const;
+    // The stored number, or the registered default when the stored value is not a number.
+    ns::Value numberOrDefault(const char* key, const char* expected) const;
+
+private:
+    void prepare();
+    static std::recursive_mutex& instanceLock();
+    static std::shared_ptr<XSSettingsStore>& instanceSlot(const std::string& className);
+
+    ns::Dictionary m_registered;
+    mutable std::set<std::string> m_reportedKeys;
+};
+
+template<>
+bool XSSettingsStore::settingValue<bool>(const char*) const;
+template<>
+std::int64_t XSSettingsStore::settingValue<std::int64_t>(const char*) const;
+template<>
+double XSSettingsStore::settingValue<double>(const char*) const;
+template<>
+std::optional<ns::Date> XSSettingsStore::settingValue<std::optional<ns::Date>>(const char*) const;
+template<>
+void XSSettingsStore::setSettingValue<bool>(const char*, const bool&);
+template<>
+void XSSettingsStore::setSettingValue<std::int64_t>(const char*, const std::int64_t&);
+template<>
+void XSSettingsStore::setSettingValue<double>(const char*, const double&);
+template<>
+void XSSettingsStore::setSettingValue<std::optional<ns::Date>>(const char*, const std::optional<ns::Date>&);
+
+// Declares a stored setting: XS_SETTING(bool, isEnabled, setIsEnabled) gives isEnabled() and
+// setIsEnabled(bool) on the key "isEnabled".
+#define XS_SETTING(Type, getter, setter)                                                                \
+    Type getter() const { return settingValue<Type>(#getter); }                                         \
+    void setter(const Type& value) { setSettingValue<Type>(#getter, value); }

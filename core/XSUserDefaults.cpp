@@ -1,0 +1,77 @@
+#include <core/ColorUtilities.h>
+#include <core/XSUserDefaults.h>
+
+#include <platform/Calendar.h>
+#include <platform/LoginItems.h>
+#include <platform/Log.h>
+#include <platform/UserDefaults.h>
+
+namespace {
+
+constexpr const char* StartAtLoginKey = "startAtLogin";
+constexpr const char* TintColorKey = "tintColor";
+constexpr int DefaultColorIndex = 4;
+
+}
+
+ns::Dictionary XSUserDefaults::setupDefaults()
+{
+    auto& calendar = ns::Calendar::current();
+    return {
+        { "showIconInDock", false },
+        { "isEnabled", true },
+        // Registered as a single-precision number, so it reads back as 0.20000000298023224.
+        { "alphaValue", static_cast<double>(0.2f) },
+        { "colorOption", DefaultColorIndex },
+        { TintColorKey, ns::archiveColor(*nv_defaultColors()[DefaultColorIndex]) },
+        { "startTime", calendar.dateFrom(0, 0, 0, 8, 0, 0) },
+        { "endTime", calendar.dateFrom(0, 0, 0, 17, 0, 0) },
+        { "screenUID", -1 },
+    };
+}
+
+void XSUserDefaults::didPrepare()
+{
+    // NOTE: the in-memory flag is still NO, so a stored YES is written again and the helper enabled
+    // again at every start.
+    setStartAtLogin(store().boolForKey(StartAtLoginKey));
+
+    auto stored = store().objectForKey(TintColorKey);
+    ns::ColorRef color;
+    if (auto data = stored.data())
+        color = ns::unarchiveColor(*data);
+    if (!color) {
+        ns::log("Warning: the setting \"%@\" does not hold a colour; using the default tint", TintColorKey);
+        if (auto data = registeredValue(TintColorKey).data())
+            color = ns::unarchiveColor(*data);
+    }
+    setTintColor(color);
+}
+
+void XSUserDefaults::setTintColor(const ns::ColorRef& color)
+{
+    m_tintColor = color;
+    if (color)
+        store().setObject(TintColorKey, ns::archiveColor(*color));
+    else
+        store().removeObjectForKey(TintColorKey);
+}
+
+void XSUserDefaults::setStartAtLogin(bool flag)
+{
+    if (flag == m_startAtLogin)
+        return;
+    m_startAtLogin = flag;
+    store().setBool(StartAtLoginKey, flag);
+    if (!ns::setLoginItemEnabled(HelperBundleIdentifier, flag))
+        ns::log("DEBUG: Could not %@ %@ to the login items", flag ? "add" : "remove", HelperBundleIdentifier);
+}
+
+ns::Value XSUserDefaults::valueForKey(const std::string& key) const
+{
+    if (key == TintColorKey)
+        return ns::Value(m_tintColor);
+    if (key == StartAtLoginKey)
+        return m_startAtLogin;
+    return XSSettingsStore::valueForKey(key);
+}

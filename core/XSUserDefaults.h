@@ -1,0 +1,41 @@
+#pragma once
+
+#include <core/XSSettingsStore.h>
+
+#include <platform/Color.h>
+
+// The program's settings. Every setting is stored under its own name in the user's domain and can
+// be observed by that key; tintColor and startAtLogin are kept by this class itself and their
+// setters announce nothing.
+class XSUserDefaults final : public XSSettingsStore {
+    NS_OBJECT(XSUserDefaults, XSSettingsStore)
+public:
+    static std::shared_ptr<XSUserDefaults> standardUserDefaults() { return instanceOf<XSUserDefaults>(); }
+
+    XS_SETTING(bool, isEnabled, setIsEnabled)
+    bool startAtLogin() const { return m_startAtLogin; }
+    void setStartAtLogin(bool);
+    XS_SETTING(bool, showIconInDock, setShowIconInDock)
+    XS_SETTING(bool, hideWindowOnStartup, setHideWindowOnStartup)
+    XS_SETTING(std::int64_t, colorOption, setColorOption)
+    ns::ColorRef tintColor() const { return m_tintColor; }
+    void setTintColor(const ns::ColorRef&);
+    XS_SETTING(double, alphaValue, setAlphaValue)
+    XS_SETTING(bool, scheduleEnabled, setScheduleEnabled)
+    XS_SETTING(std::optional<ns::Date>, startTime, setStartTime)
+    XS_SETTING(std::optional<ns::Date>, endTime, setEndTime)
+    XS_SETTING(std::int64_t, screenUID, setScreenUID)
+
+    // The login-item helper that start at login enables.
+    static constexpr const char* HelperBundleIdentifier = "com.norvale.duskwardhelper";
+
+    ns::Value valueForKey(const std::string& key) const override;
+
+protected:
+    ns::Dictionary setupDefaults() override;
+    void didPrepare() override;
+
+private:
+    bool m_startAtLogin = false;
+    ns::ColorRef m_tintColor;
+};

@@ -1,0 +1,216 @@
+#include "../support/TestSupport.h"
+
+#include <core/ColorUtilities.h>
+#include <core/XSUserDefaults.h>
+
+#include <platform/Calendar.h>
+#include <platform/UserDefaults.h>
+
+#include <cstdio>
+#include <filesystem>
+
+using namespace dw::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Recorder : public ns::Object {
+    NS_OBJECT(Recorder, ns::Object)
+public:
+    std::vector<std::string> seen;
+    void observeValueForKeyPath(const std::string& key, ns::Object&, const ns::KeyValueChange& change, const void*) override
+    {
+        seen.push_back(key + "=" + change.newValue.description());
+    }
+};
+
+class SettingsTest : public HeadlessTest {
+protected:
+    fs::path settingsFile() const { return configDir.path() / "com.norvale.duskwarden.plist"; }
+    fs::path autostartEntry() const { return configDir.path() / "autostart" / "com.norvale.duskwardhelper.desktop"; }
+
+    // A settings file as a previous run would have left it.
+    void storeBeforeStart(const std::string& entries)
+    {
+        writeFile(settingsFile(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + entries + "</dict></plist>\n");
+    }
+    std::shared_ptr<XSUserDefaults> settingsCapturingLog(std::string& log)
+    {
+        testing::internal::CaptureStderr();
+        auto settings = XSUserDefaults::standardUserDefaults();
+        log = testing::internal::GetCapturedStderr();
+        return settings;
+    }
+    static int hourOf(const std::optional<ns::Date>& date) { return ns::Calendar::current().components(*date).hour; }
+    static int minuteOf(const std::optional<ns::Date>& date) { return ns::Calendar::current().components(*date).minute; }
+};
+
+TEST_F(SettingsTest, AnEmptyDomainReadsTheRegisteredDefaults)
+{
+    auto settings = XSUserDefaults::standardUserDefaults();
+    EXPECT_TRUE(settings->isEnabled());
+    EXPECT_FALSE(settings->showIconInDock());
+    EXPECT_FALSE(settings->hideWindowOnStartup());
+    EXPECT_FALSE(settings->scheduleEnabled());
+    EXPECT_FALSE(settings->startAtLogin());
+    EXPECT_EQ(settings->colorOption(), 4);
+    EXPECT_EQ(settings->screenUID(), -1);
+    EXPECT_EQ(settings->alphaValue(), 0.20000000298023224) << "registered single-precision";
+    EXPECT_EQ(hourOf(settings->startTime()), 8);
+    EXPECT_EQ(minuteOf(settings->startTime()), 0);
+    EXPECT_EQ(hourOf(settings->endTime()), 17);
+    EXPECT_EQ(minuteOf(settings->endTime()), 0);
+    ASSERT_TRUE(settings->tintColor());
+    EXPECT_TRUE(settings->tintColor()->isEqual(*nv_defaultColors()[4]));
+
+    auto& store = ns::UserDefaults::standardUserDefaults();
+    EXPECT_TRUE(store.persistentDomain().contains("tintColor")) << "written back at creation";
+    EXPECT_FALSE(store.persistentDomain().contains("startAtLogin"));
+    EXPECT_FALSE(store.persistentDomain().contains("isEnabled")) << "defaults are never written";
+    EXPECT_TRUE(fs::exists(settingsFile()));
+    EXPECT_FALSE(fs::exists(autostartEntry()));
+}
+
+TEST_F(SettingsTest, AStoredStartAtLoginEnablesTheHelperAgainAtCreation)
+{
+    storeBeforeStart("<key>startAtLogin</key><true/>");
+    auto settings = XSUserDefaults::standardUserDefaults();
+    EXPECT_TRUE(settings->startAtLogin());
+    EXPECT_TRUE(fs::exists(autostartEntry()));
+    EXPECT_TRUE(ns::UserDefaults::standardUserDefaults().boolForKey("startAtLogin"));
+}
+
+TEST_F(SettingsTest, AStoredNoLeavesTheHelperAlone)
+{
+    storeBeforeStart("<key>startAtLogin</key><false/>");
+    writeFile(autostartEntry(), "[Desktop Entry]\n"); // whatever is there stays
+    auto settings = XSUserDefaults::standardUserDefaults();
+    EXPECT_FALSE(settings->startAtLogin());
+    EXPECT_TRUE(fs::exists(autostartEntry()));
+}
+
+TEST_F(SettingsTest, StartAtLoginWritesOnlyChangesAndLogsARefusal)
+{
+    auto settings = XSUserDefaults::standardUserDefaults();
+    settings->setStartAtLogin(true);
+    EXPECT_TRUE(fs::exists(autostartEntry()));
+    settings->setStartAtLogin(false);
+    EXPECT_FALSE(fs::exists(autostartEntry()));
+
+    // Writing the current value touches nothing: no write, no helper call, no log line.
+    writeFile(autostartEntry(), "kept");
+    fs::remove(settingsFile());
+    testing::internal::CaptureStderr();
+    settings->setStartAtLogin(false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(fs::exists(autostartEntry()));
+    EXPECT_FALSE(fs::exists(settingsFile()));
+
+    // An autostart folder that cannot be made: the change is refused and said, and still kept.
+    fs::remove_all(configDir.path() / "autostart");
+    writeFile(configDir.path() / "autostart", "not a folder");
+    struct Case {
+        bool flag;
+        const char* word;
+    };
+    for (auto c : { Case { true, "add" }, Case { false, "remove" } }) {
+        if (!c.flag)
+            writeFile(configDir.path() / "autostart", "still not a folder");
+        testing::internal::CaptureStderr();
+        settings->setStartAtLogin(c.flag);
+        std::string log = testing::internal::GetCapturedStderr();
+        if (c.flag) {
+            EXPECT_NE(log.find(std::string("DEBUG: Could not ") + c.word + " com.norvale.duskwardhelper to the login items\n"), std::string::npos) << log;
+            EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+        }
+        EXPECT_EQ(settings->startAtLogin(), c.flag);
+        EXPECT_EQ(ns::UserDefaults::standardUserDefaults().boolForKey("startAtLogin"), c.flag);
+    }
+}
+
+TEST_F(SettingsTest, RemovingAStartTimeShowsTheRegisteredOneThrough)
+{
+    auto settings = XSUserDefaults::standardUserDefaults();
+    settings->setStartTime(localDate(2026, 3, 2, 21, 30));
+    EXPECT_EQ(hourOf(settings->startTime()), 21);
+    settings->setStartTime(std::nullopt);
+    EXPECT_FALSE(ns::UserDefaults::standardUserDefaults().persistentDomain().contains("startTime"));
+    EXPECT_EQ(hourOf(settings->startTime()), 8);
+    EXPECT_EQ(minuteOf(settings->startTime()), 0);
+}
+
+TEST_F(SettingsTest, StoredSettingsAnnounceTheirChangesButColourAndStartAtLoginDoNot)
+{
+    auto settings = XSUserDefaults::standardUserDefaults();
+    auto recorder = std::make_shared<Recorder>();
+    for (auto key : { "isEnabled", "screenUID", "alphaValue", "tintColor", "startAtLogin" })
+        settings->addObserver(recorder, key, ns::KeyValueObservingOptionNew, nullptr);
+    settings->setIsEnabled(false);
+    settings->setScreenUID(0x0610);
+    settings->setAlphaValue(0.5);
+    settings->setTintColor(nv_defaultColors()[1]);
+    settings->setStartAtLogin(true);
+    EXPECT_EQ(recorder->seen, (std::vector<std::string> { "isEnabled=0", "screenUID=1552", "alphaValue=0.5" }));
+}
+
+TEST_F(SettingsTest, TheColourIsTheOneInMemory)
+{
+    auto settings = XSUserDefaults::standardUserDefaults();
+    auto red = nv_defaultColors()[0];
+    settings->setTintColor(red);
+    EXPECT_EQ(settings->tintColor(), red);
+    // Another process writes the setting afterwards: not seen.
+    ns::UserDefaults::standardUserDefaults().setObject("tintColor", ns::archiveColor(*nv_defaultColors()[3]));
+    EXPECT_EQ(settings->tintColor(), red);
+}
+
+TEST_F(SettingsTest, StoredValuesOfTheWrongKindFallBackToTheirDefaultsWithOneLogLine)
+{
+    storeBeforeStart("<key>tintColor</key><data>bm90IGEgY29sb3VyIGF0IGFsbA==</data>"
+                     "<key>colorOption</key><string>purple</string>"
+                     "<key>screenUID</key><date>2026-01-01T00:00:00Z</date>"
+                     "<key>isEnabled</key><string>maybe</string>");
+    std::string log;
+    auto settings = settingsCapturingLog(log);
+    EXPECT_TRUE(settings->tintColor()->isEqual(*nv_defaultColors()[4]));
+    EXPECT_NE(log.find("tintColor"), std::string::npos) << log;
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(settings->colorOption(), 4);
+    EXPECT_EQ(settings->screenUID(), -1);
+    EXPECT_TRUE(settings->isEnabled());
+    EXPECT_EQ(settings->screenUID(), -1);
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << "one line per key, however often it is read:\n" << log;
+    EXPECT_NE(log.find("\"colorOption\""), std::string::npos);
+    EXPECT_NE(log.find("\"screenUID\""), std::string::npos);
+}
+
+TEST_F(SettingsTest, TheSettingsFileIsAPropertyListOtherReadersUnderstand)
+{
+    if (std::system("python3 -c 'import plistlib' 2>/dev/null") != 0)
+        GTEST_SKIP() << "python3 is not installed";
+    auto settings = XSUserDefaults::standardUserDefaults();
+    settings->setIsEnabled(false);
+    settings->setColorOption(2);
+    settings->setScreenUID(-1);
+    settings->setAlphaValue(0.20000000298023224);
+    settings->setStartTime(localDate(2026, 3, 2, 22, 15));
+
+    auto script = configDir.path() / "check.py";
+    writeFile(script, R"(import plistlib, sys, datetime
+d = plistlib.load(open(sys.argv[1], 'rb'))
+assert d['isEnabled'] is False, d
+assert type(d['colorOption']) is int and d['colorOption'] == 2, d
+assert type(d['screenUID']) is int and d['screenUID'] == -1, d
+assert type(d['alphaValue']) is float and d['alphaValue'] == 0.20000000298023224, d
+assert isinstance(d['startTime'], datetime.datetime), d
+assert d['startTime'].replace(tzinfo=datetime.timezone.utc).timestamp() == float(sys.argv[2]), (d['startTime'], sys.argv[2])
+assert type(d['tintColor']) is bytes and len(d['tintColor']) > 0, d
+)");
+    auto command = "python3 " + script.string() + " " + settingsFile().string() + " "
+        + std::to_string(static_cast<long long>(localDate(2026, 3, 2, 22, 15).unixTime()));
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+}

@@ -1,0 +1,404 @@
+#include "../support/TestSupport.h"
+
+#include <platform/PropertyList.h>
+#include <platform/UserDefaults.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <limits>
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace ns;
+namespace fs = std::filesystem;
+using dw::test::readFile;
+using dw::test::writeFile;
+
+namespace {
+
+class UserDefaultsTest : public dw::test::HeadlessTest {
+protected:
+    fs::path file = configDir.path() / "settings.plist";
+
+    template<class F>
+    static std::vector<std::string> logLinesOf(F&& f)
+    {
+        testing::internal::CaptureStderr();
+        f();
+        std::string text = testing::internal::GetCapturedStderr();
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(text.substr(start, end - start));
+        return lines;
+    }
+};
+
+// 2026-03-02 13:00:00 in Berlin, the fixture's clock.
+constexpr const char* kDamagedSuffix = ".damaged-20260302-130000";
+
+Date unixDate(double seconds)
+{
+    return Date::fromUnixTime(seconds);
+}
+
+TEST_F(UserDefaultsTest, RegisteredDefaultsShowThroughAndAreNeverWritten)
+{
+    UserDefaults defaults(file);
+    defaults.registerDefaults({ { "isEnabled", true }, { "screenUID", -1 }, { "alphaValue", static_cast<double>(0.2f) } });
+    defaults.registerDefaults({ { "colorOption", 4 } });
+
+    EXPECT_TRUE(defaults.boolForKey("isEnabled"));
+    EXPECT_EQ(defaults.integerForKey("screenUID"), -1);
+    EXPECT_EQ(defaults.doubleForKey("alphaValue"), 0.20000000298023224);
+    EXPECT_EQ(defaults.integerForKey("colorOption"), 4);
+    EXPECT_TRUE(defaults.objectForKey("scheduleEnabled").isNone());
+    EXPECT_FALSE(defaults.boolForKey("scheduleEnabled"));
+    EXPECT_FALSE(fs::exists(file));
+
+    defaults.setBool("showIconInDock", true);
+    EXPECT_EQ(UserDefaults(file).persistentDomain(), (Dictionary { { "showIconInDock", true } }));
+}
+
+TEST_F(UserDefaultsTest, EveryKindIsWrittenThroughAndReadBackByASecondStore)
+{
+    Data everyByte(256);
+    for (int i = 0; i < 256; ++i)
+        everyByte[i] = static_cast<std::uint8_t>(i);
+    struct Case {
+        const char* key;
+        Value written;
+        Value readBack;
+    };
+    const std::vector<Case> cases = {
+        { "yes", true, true },
+        { "no", false, false },
+        { "minusOne", -1, -1 },
+        { "zero", 0, 0 },
+        { "int64Min", std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min() },
+        { "int64Max", std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max() },
+        { "alpha", 0.20000000298023224, 0.20000000298023224 },
+        { "smallest", 5e-324, 5e-324 },
+        { "negativeReal", -1.5, -1.5 },
+        { "text", "Grüße <&> \"x\" ]]>", "Grüße <&> \"x\" ]]>" },
+        { "emptyText", "", "" },
+        { "date", unixDate(1772452800), unixDate(1772452800) },
+        { "before2001", unixDate(-631152000), unixDate(-631152000) },
+        // Whole seconds only, rounded down so the minute stays.
+        { "fraction", unixDate(1772452800.75), unixDate(1772452800) },
+        { "data", everyByte, everyByte },
+        { "emptyData", Data {}, Data {} },
+    };
+
+    UserDefaults writer(file);
+    Dictionary expected;
+    for (const auto& c : cases) {
+        writer.setObject(c.key, c.written);
+        expected[c.key] = c.readBack;
+        // Seen at once by another store on the file, with no synchronize.
+        EXPECT_EQ(UserDefaults(file).objectForKey(c.key), c.readBack) << c.key;
+    }
+    UserDefaults reader(file);
+    EXPECT_EQ(reader.persistentDomain(), expected);
+    EXPECT_EQ(reader.integerForKey("minusOne"), -1);
+    EXPECT_EQ(reader.doubleForKey("alpha"), 0.20000000298023224);
+    EXPECT_EQ(reader.dateForKey("date"), unixDate(1772452800));
+    EXPECT_EQ(reader.dataForKey("data"), everyByte);
+    EXPECT_EQ(reader.stringForKey("text"), "Grüße <&> \"x\" ]]>");
+}
+
+TEST_F(UserDefaultsTest, TypedGettersConvertNumbersAndAnswerNoneForOtherKinds)
+{
+    UserDefaults defaults(file);
+    defaults.setObject("real", 2.75);
+    defaults.setObject("flag", true);
+    defaults.setObject("text", "1");
+    EXPECT_EQ(defaults.integerForKey("real"), 2);
+    EXPECT_TRUE(defaults.boolForKey("real"));
+    EXPECT_EQ(defaults.doubleForKey("flag"), 1.0);
+    EXPECT_FALSE(defaults.boolForKey("text"));
+    EXPECT_EQ(defaults.stringForKey("real"), std::nullopt);
+    EXPECT_EQ(defaults.dataForKey("text"), std::nullopt);
+    EXPECT_EQ(defaults.dateForKey("flag"), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, RemovingAValueShowsTheRegisteredOneAgain)
+{
+    const Date eight = unixDate(1772434800);
+    const Date nine = eight + 3600;
+    const std::vector<std::pair<const char*, std::function<void(UserDefaults&)>>> removals = {
+        { "removeObjectForKey", [](UserDefaults& d) { d.removeObjectForKey("startTime"); } },
+        { "setObject with none", [](UserDefaults& d) { d.setObject("startTime", Value()); } },
+    };
+    for (const auto& [name, remove] : removals) {
+        SCOPED_TRACE(name);
+        UserDefaults defaults(file);
+        defaults.registerDefaults({ { "startTime", eight } });
+        defaults.setObject("startTime", nine);
+        defaults.setBool("other", true);
+        EXPECT_EQ(UserDefaults(file).dateForKey("startTime"), nine);
+
+        remove(defaults);
+        EXPECT_EQ(defaults.dateForKey("startTime"), eight);
+        EXPECT_EQ(UserDefaults(file).persistentDomain(), (Dictionary { { "other", true } }));
+        fs::remove(file);
+    }
+}
+
+TEST_F(UserDefaultsTest, AnIndependentReaderParsesTheFileWithTheRightTypes)
+{
+    if (std::system("python3 -c 'import plistlib' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3 with plistlib is not installed";
+
+    UserDefaults defaults(file);
+    defaults.setBool("isEnabled", false);
+    defaults.setInteger("screenUID", -1);
+    defaults.setDouble("alphaValue", 0.20000000298023224);
+    defaults.setObject("startTime", unixDate(1772434800));
+    defaults.setObject("tintColor", Data { 0x01, 0x02, 0xff });
+    defaults.setObject("name", "Dusk Warden");
+
+    setenv("DW_PLIST", file.c_str(), 1);
+    const char* command = "python3 -c '\n"
+                          "import os, plistlib\n"
+                          "with open(os.environ[\"DW_PLIST\"], \"rb\") as f:\n"
+                          "    d = plistlib.load(f)\n"
+                          "for k in sorted(d):\n"
+                          "    v = d[k]\n"
+                          "    t = type(v).__name__\n"
+                          "    print(k, t, v.isoformat() if t == \"datetime\" else v.hex() if t == \"bytes\" else repr(v))\n"
+                          "' 2>&1";
+    FILE* pipe = popen(command, "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    EXPECT_EQ(output,
+        "alphaValue float 0.20000000298023224\n"
+        "isEnabled bool False\n"
+        "name str 'Dusk Warden'\n"
+        "screenUID int -1\n"
+        "startTime datetime 2026-03-02T07:00:00\n"
+        "tintColor bytes 0102ff\n");
+}
+
+TEST_F(UserDefaultsTest, AnUnreadableFileIsKeptAsideAndTheDefaultsAreUsed)
+{
+    const std::string valid = PropertyList::serialize({ { "isEnabled", false }, { "colorOption", 2 } });
+    const char garbage[] = "\x00\xff\x13 not a property list at all";
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        { "garbage", std::string(garbage, sizeof garbage - 1) },
+        { "truncated", valid.substr(0, valid.size() / 2) },
+        { "array at the top", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><true/></array></plist>" },
+        { "empty", "" },
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path damaged = file.string() + kDamagedSuffix;
+        writeFile(file, bytes);
+
+        std::optional<UserDefaults> defaults;
+        auto lines = logLinesOf([&] { defaults.emplace(file); });
+        defaults->registerDefaults({ { "isEnabled", true } });
+
+        EXPECT_TRUE(defaults->boolForKey("isEnabled"));
+        EXPECT_TRUE(defaults->persistentDomain().empty());
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(readFile(damaged), bytes);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(file.string() + " "), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(damaged.string()), std::string::npos) << lines[0];
+
+        // The next write makes a new file and leaves the damaged one alone.
+        defaults->setBool("isEnabled", false);
+        EXPECT_EQ(UserDefaults(file).persistentDomain(), (Dictionary { { "isEnabled", false } }));
+        EXPECT_EQ(readFile(damaged), bytes);
+        fs::remove(file);
+        fs::remove(damaged);
+    }
+}
+
+TEST_F(UserDefaultsTest, ASecondDamagedFileInTheSameSecondDoesNotReplaceTheFirst)
+{
+    writeFile(file, "first damage");
+    UserDefaults first(file);
+    writeFile(file, "second damage");
+    UserDefaults second(file);
+    EXPECT_EQ(readFile(file.string() + kDamagedSuffix), "first damage");
+    EXPECT_EQ(readFile(file.string() + kDamagedSuffix + "-2"), "second damage");
+}
+
+TEST_F(UserDefaultsTest, ValuesOfKindsASettingCannotHoldAreDroppedWithALogLine)
+{
+    writeFile(file,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+        "<key>good</key><integer>5</integer>\n"
+        "<key>list</key><array><integer>1</integer></array>\n"
+        "<key>nested</key><dict><key>a</key><true/></dict>\n"
+        "<key>farDate</key><date>2100-01-01T00:00:00Z</date>\n"
+        "</dict>\n</plist>\n");
+    std::optional<UserDefaults> defaults;
+    auto lines = logLinesOf([&] { defaults.emplace(file); });
+
+    EXPECT_EQ(defaults->persistentDomain(), (Dictionary { { "good", 5 } }));
+    ASSERT_EQ(lines.size(), 3u);
+    for (const char* key : { "\"list\"", "\"nested\"", "\"farDate\"" })
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](auto& l) { return l.find(key) != std::string::npos; }), 1) << key;
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(file.string() + kDamagedSuffix));
+}
+
+TEST_F(UserDefaultsTest, ValuesTheFileCannotHoldAreKeptForTheSessionOnly)
+{
+    // What the calendar makes of year 0, month 0, day 0: far outside the file's date range.
+    const Date longAgo = Date::fromReferenceInterval(-63'200'000'000.0);
+    UserDefaults defaults(file);
+    auto lines = logLinesOf([&] { defaults.setObject("startTime", longAgo); });
+    defaults.setBool("isEnabled", false);
+
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"startTime\""), std::string::npos) << lines[0];
+    EXPECT_EQ(defaults.dateForKey("startTime"), longAgo);
+    EXPECT_EQ(UserDefaults(file).persistentDomain(), (Dictionary { { "isEnabled", false } }));
+}
+
+TEST_F(UserDefaultsTest, AFailedWriteLogsOneLineAndKeepsTheValueInMemory)
+{
+    // A file where the folder should be stops every write, whoever runs the test.
+    const fs::path blocker = configDir.path() / "blocked";
+    writeFile(blocker, "not a folder");
+    const fs::path unwritable = blocker / "settings.plist";
+
+    UserDefaults defaults(unwritable);
+    auto lines = logLinesOf([&] { defaults.setBool("isEnabled", false); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(unwritable.string()), std::string::npos) << lines[0];
+    EXPECT_FALSE(defaults.boolForKey("isEnabled"));
+    EXPECT_FALSE(defaults.synchronize());
+
+    // Once the folder can be made, synchronize saves what the failed write left.
+    fs::remove(blocker);
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(UserDefaults(unwritable).persistentDomain(), (Dictionary { { "isEnabled", false } }));
+}
+
+TEST_F(UserDefaultsTest, GarbledOrTruncatedBytesNeverCrashTheReader)
+{
+    const std::string valid = PropertyList::serialize({
+        { "b", true },
+        { "i", -1 },
+        { "r", 0.25 },
+        { "s", "text & <more>" },
+        { "d", unixDate(1772452800) },
+        { "x", Data { 1, 2, 3, 4, 5, 6, 7 } },
+    });
+    for (std::size_t length = 0; length <= valid.size(); ++length)
+        PropertyList::parseDictionary(valid.substr(0, length));
+
+    std::mt19937 random(20260302);
+    std::string alphabet = "<>/&;!?\"'=#x0 \n\xff dictkeyplistarraydatarealintegerstring";
+    alphabet.push_back('\0');
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes = valid;
+        int edits = 1 + static_cast<int>(random() % 8);
+        for (int e = 0; e < edits && !bytes.empty(); ++e) {
+            std::size_t at = random() % bytes.size();
+            switch (random() % 3) {
+            case 0:
+                bytes[at] = alphabet[random() % alphabet.size()];
+                break;
+            case 1:
+                bytes.erase(at, 1 + random() % 16);
+                break;
+            default:
+                bytes.insert(at, 1, alphabet[random() % alphabet.size()]);
+            }
+        }
+        auto parsed = PropertyList::parseDictionary(bytes);
+        EXPECT_EQ(parsed.dictionary.has_value(), parsed.error.empty());
+    }
+}
+
+// The writer stores the payload of the next count before the count, so every state of the file
+// has the payload of its count or of the one after.
+Data payloadFor(std::int64_t counter)
+{
+    return Data(2000 + static_cast<std::size_t>(counter % 13) * 700, static_cast<std::uint8_t>(counter));
+}
+
+TEST_F(UserDefaultsTest, KillingAWriterAtAnyMomentNeverLeavesAnUnreadableFile)
+{
+    const unsigned seed = std::random_device {}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long> delay(200'000, 6'000'000);
+
+    std::int64_t last = 0;
+    for (int round = 0; round < 50; ++round) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            UserDefaults writer(file);
+            for (std::int64_t i = writer.integerForKey("counter") + 1; i < 1'000'000; ++i) {
+                writer.setObject("payload", payloadFor(i));
+                writer.setInteger("counter", i);
+            }
+            _exit(0);
+        }
+        timespec pause { 0, delay(random) };
+        nanosleep(&pause, nullptr);
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+
+        if (!fs::exists(file)) {
+            ASSERT_EQ(last, 0) << "round " << round << ": the file went away";
+            continue;
+        }
+        auto parsed = PropertyList::parseDictionary(readFile(file));
+        ASSERT_TRUE(parsed.dictionary) << "round " << round << ": " << parsed.error;
+        const auto& settings = *parsed.dictionary;
+        auto counter = settings.count("counter") ? settings.at("counter").integerValue() : 0;
+        ASSERT_GE(counter, last) << "round " << round;
+        auto payload = settings.at("payload").data();
+        ASSERT_TRUE(payload && (*payload == payloadFor(counter) || *payload == payloadFor(counter + 1))) << "round " << round << ", count " << counter;
+        last = counter;
+    }
+    EXPECT_GT(last, 0);
+    for (const auto& entry : fs::directory_iterator(configDir.path()))
+        EXPECT_EQ(entry.path().string().find(".damaged-"), std::string::npos) << entry.path();
+}
+
+TEST_F(UserDefaultsTest, TheStandardStoreLivesInTheConfigFolderUnderTheBundleIdentifier)
+{
+    EXPECT_EQ(UserDefaults::standardPath(), configDir.path() / "com.norvale.duskwarden.plist");
+    UserDefaults::standardUserDefaults().setBool("isEnabled", false);
+    EXPECT_EQ(UserDefaults(configDir.path() / "com.norvale.duskwarden.plist").persistentDomain(), (Dictionary { { "isEnabled", false } }));
+}
+
+TEST_F(UserDefaultsTest, TheConfigFolderIsXdgConfigHomeWhenAbsoluteElseDotConfig)
+{
+    setenv("HOME", "/home/someone", 1);
+    const std::vector<std::pair<const char*, fs::path>> cases = {
+        { "/srv/config", "/srv/config" },
+        { "relative/config", "/home/someone/.config" },
+        { "", "/home/someone/.config" },
+        { nullptr, "/home/someone/.config" },
+    };
+    for (const auto& [xdg, expected] : cases) {
+        if (xdg)
+            setenv("XDG_CONFIG_HOME", xdg, 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(userConfigDirectory(), expected) << (xdg ? xdg : "(unset)");
+    }
+}
+
+}
