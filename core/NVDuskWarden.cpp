@@ -1,0 +1,550 @@
+#include <core/NVDuskWarden.h>
+#include <core/ScreenHelpers.h>
+#include <core/XSUserDefaults.h>
+
+#include <platform/AnimationContext.h>
+#include <platform/Calendar.h>
+#include <platform/NotificationCenter.h>
+#include <platform/Notifications.h>
+#include <platform/RunLoop.h>
+#include <platform/Screen.h>
+#include <platform/Timer.h>
+#include <platform/Window.h>
+
+namespace {
+
+const int ScreenUIDContext = 0;
+
+// User actions fade over the single-precision 0.2 s; the override and re-applications over the
+// double 0.2 s; schedule boundaries over 30 s.
+constexpr double UserActionFade = static_cast<double>(0.2f);
+constexpr double OverrideFade = 0.2;
+constexpr double ScheduleFade = 30.0;
+constexpr std::int64_t RearmDelayNanoseconds = 1'000'000'000;
+
+constexpr unsigned PanelCollectionBehavior = ns::WindowCollectionBehaviorCanJoinAllSpaces | ns::WindowCollectionBehaviorTransient
+    | ns::WindowCollectionBehaviorIgnoresCycle | ns::WindowCollectionBehaviorFullScreenAuxiliary;
+
+struct TimeOfDay {
+    int hour = 0;
+    int minute = 0;
+};
+
+// Only the hour and minute of a schedule time count; a time never set counts as 00:00.
+TimeOfDay timeOfDay(const std::optional<ns::Date>& date)
+{
+    if (!date)
+        return {};
+    auto c = ns::Calendar::current().components(*date);
+    return { c.hour, c.minute };
+}
+
+ns::Date onDayOf(ns::Date day, TimeOfDay time)
+{
+    auto& calendar = ns::Calendar::current();
+    auto c = calendar.components(day);
+    return calendar.dateFrom(c.year, c.month, c.day, time.hour, time.minute, 0);
+}
+
+ns::Date today(TimeOfDay time)
+{
+    return onDayOf(ns::Date::now(), time);
+}
+
+ns::Date tomorrow(TimeOfDay time)
+{
+    return onDayOf(ns::Calendar::current().dateByAddingDays(ns::Date::now(), 1), time);
+}
+
+}
+
+std::shared_ptr<NVDuskWarden> NVDuskWarden::sharedInstance()
+{
+    static const std::shared_ptr<NVDuskWarden> instance = [] {
+        auto engine = std::make_shared<NVDuskWarden>(PassKey {});
+        engine->init();
+        return engine;
+    }();
+    return instance;
+}
+
+void NVDuskWarden::init()
+{
+    std::weak_ptr<NVDuskWarden> weak = std::static_pointer_cast<NVDuskWarden>(shared_from_this());
+    auto handler = [weak](void (NVDuskWarden::*action)()) {
+        return [weak, action](const ns::Notification&) {
+            if (auto self = weak.lock())
+                ((*self).*action)();
+        };
+    };
+    ns::NotificationCenter::defaultCenter().addObserver(ns::ApplicationDidChangeScreenParametersNotification, nullptr,
+        handler(&NVDuskWarden::screensDidChange));
+    XSUserDefaults::standardUserDefaults()->addObserver(shared_from_this(), "screenUID", ns::KeyValueObservingOptionNew, &ScreenUIDContext);
+    auto& workspace = ns::NotificationCenter::workspaceCenter();
+    workspace.addObserver(ns::WorkspaceWillSleepNotification, nullptr, handler(&NVDuskWarden::computerWillSleep));
+    workspace.addObserver(ns::WorkspaceDidWakeNotification, nullptr, handler(&NVDuskWarden::computerDidWake));
+}
+
+void NVDuskWarden::announce(const char* key, const std::function<void()>& body)
+{
+    willChangeValueForKey(key);
+    body();
+    didChangeValueForKey(key);
+}
+
+ns::Value NVDuskWarden::valueForKey(const std::string& key) const
+{
+    if (key == "enabled")
+        return m_enabled;
+    if (key == "active")
+        return m_active;
+    if (key == "paused")
+        return m_paused;
+    if (key == "started")
+        return m_started;
+    if (key == "wasLastVisible")
+        return m_wasLastVisible;
+    if (key == "scheduleEnabled")
+        return m_scheduleEnabled;
+    if (key == "alphaValue")
+        return m_alphaValue;
+    if (key == "tintColor")
+        return ns::Value(m_tintColor);
+    if (key == "startTime")
+        return m_startTime ? ns::Value(*m_startTime) : ns::Value();
+    if (key == "endTime")
+        return m_endTime ? ns::Value(*m_endTime) : ns::Value();
+    return {};
+}
+
+void NVDuskWarden::observeValueForKeyPath(const std::string&, ns::Object&, const ns::KeyValueChange&, const void* context)
+{
+    if (context == &ScreenUIDContext)
+        screensDidChange();
+}
+
+// MARK: State
+
+void NVDuskWarden::setActive(bool flag)
+{
+    announce("active", [&] { m_active = flag; });
+}
+
+void NVDuskWarden::setStarted(bool flag)
+{
+    announce("started", [&] { m_started = flag; });
+}
+
+void NVDuskWarden::setWasLastVisible(bool flag)
+{
+    announce("wasLastVisible", [&] { m_wasLastVisible = flag; });
+}
+
+void NVDuskWarden::setPaused(bool flag)
+{
+    announce("paused", [&] { m_paused = flag; });
+}
+
+void NVDuskWarden::setEnabled(bool flag, bool silently)
+{
+    m_enabled = flag;
+    if (silently)
+        return;
+    if (flag)
+        startAnimated(true);
+    else
+        pause();
+}
+
+void NVDuskWarden::setEnabled(bool flag)
+{
+    announce("enabled", [&] { setEnabled(flag, false); });
+}
+
+void NVDuskWarden::setAlphaValue(double alpha)
+{
+    announce("alphaValue", [&] {
+        m_alphaValue = alpha;
+        if (m_started)
+            updateWindows();
+    });
+}
+
+void NVDuskWarden::setTintColor(const ns::ColorRef& color)
+{
+    announce("tintColor", [&] {
+        m_tintColor = color;
+        if (m_started)
+            updateWindows();
+    });
+}
+
+// MARK: Starting and stopping
+
+void NVDuskWarden::start()
+{
+    startAnimated(false);
+}
+
+void NVDuskWarden::startAnimated(bool animated)
+{
+    if (m_started)
+        return;
+    setStarted(true);
+    reschedule();
+    if (!currentTimeIsWithinSchedule())
+        return;
+    setActive(true);
+    setWasLastVisible(true);
+    if (animated) {
+        showWindowsAnimated(true, UserActionFade);
+    } else {
+        ++m_fadeGeneration;
+        setupWindows();
+        updateWindows();
+        orderFrontRegardless(m_windowArray);
+    }
+}
+
+void NVDuskWarden::pause()
+{
+    dropScheduleTimer();
+    resetWindowsAnimated(true, UserActionFade);
+    setStarted(false);
+}
+
+// MARK: Panels
+
+std::vector<std::shared_ptr<ns::Screen>> NVDuskWarden::screens() const
+{
+    auto all = ns::Screen::screens();
+    auto uid = XSUserDefaults::standardUserDefaults()->screenUID();
+    if (uid == -1)
+        return all;
+    std::vector<std::shared_ptr<ns::Screen>> chosen;
+    for (auto& screen : all) {
+        if (nv_uid(*screen) == uid)
+            chosen.push_back(screen);
+    }
+    // The chosen monitor is not attached: tint the main screen instead.
+    if (chosen.empty()) {
+        if (auto main = ns::Screen::mainScreen())
+            chosen.push_back(main);
+    }
+    return chosen;
+}
+
+std::shared_ptr<ns::Panel> NVDuskWarden::windowForScreen(const std::shared_ptr<ns::Screen>& screen) const
+{
+    auto rect = screen ? screen->frame() : ns::zeroRect();
+    auto panel = ns::Panel::make(rect, ns::WindowStyleMaskNonactivatingPanel, ns::BackingStoreType::Buffered, false);
+    panel->setCollectionBehavior(PanelCollectionBehavior);
+    panel->setHasShadow(false);
+    panel->setIgnoresMouseEvents(true);
+    panel->setLevel(ns::windowLevelForKey(ns::MaximumWindowLevelKey));
+    return panel;
+}
+
+void NVDuskWarden::setupWindows()
+{
+    std::vector<std::shared_ptr<ns::Panel>> panels;
+    for (auto& screen : screens())
+        panels.push_back(windowForScreen(screen));
+    // NOTE: the panels this replaces leave the screen now; no overlay stays up that the engine
+    // no longer holds.
+    auto previous = std::exchange(m_windowArray, std::move(panels));
+    for (auto& panel : previous)
+        panel->orderOut();
+    updateWindows();
+}
+
+void NVDuskWarden::updateWindows()
+{
+    for (auto& panel : m_windowArray) {
+        panel->setBackgroundColor(m_tintColor);
+        panel->setAlphaValue(m_alphaValue);
+        panel->makeKeyAndOrderFront();
+        panel->orderFrontRegardless();
+    }
+}
+
+void NVDuskWarden::orderFrontRegardless(const std::vector<std::shared_ptr<ns::Panel>>& panels) const
+{
+    for (auto& panel : panels)
+        panel->orderFrontRegardless();
+}
+
+void NVDuskWarden::showWindowsAnimated(bool animated, double duration)
+{
+    auto generation = ++m_fadeGeneration;
+    setupWindows();
+    if (animated) {
+        for (auto& panel : m_windowArray)
+            panel->setAlphaValue(0);
+        auto panels = m_windowArray;
+        std::weak_ptr<NVDuskWarden> weak = std::static_pointer_cast<NVDuskWarden>(shared_from_this());
+        ns::AnimationContext::runAnimationGroup(
+            [&](ns::AnimationContext& context) {
+                context.setDuration(duration);
+                for (auto& panel : m_windowArray) {
+                    panel->setBackgroundColor(m_tintColor);
+                    panel->animator()->setAlphaValue(m_alphaValue);
+                }
+            },
+            [weak, generation, panels] {
+                auto self = weak.lock();
+                // A show or hide that began since then owns the panels now.
+                if (!self || generation != self->m_fadeGeneration)
+                    return;
+                self->setWasLastVisible(true);
+                self->orderFrontRegardless(panels);
+            });
+    } else {
+        orderFrontRegardless(m_windowArray);
+        setWasLastVisible(true);
+    }
+    setActive(true);
+}
+
+void NVDuskWarden::resetWindowsAnimated(bool animated, double duration)
+{
+    auto generation = ++m_fadeGeneration;
+    if (animated) {
+        auto panels = m_windowArray;
+        std::weak_ptr<NVDuskWarden> weak = std::static_pointer_cast<NVDuskWarden>(shared_from_this());
+        ns::AnimationContext::runAnimationGroup(
+            [&](ns::AnimationContext& context) {
+                context.setDuration(duration);
+                for (auto& panel : panels)
+                    panel->animator()->setAlphaValue(0);
+            },
+            [weak, generation, panels] {
+                // The panels this hide faded leave the screen whatever came since.
+                for (auto& panel : panels)
+                    panel->orderOut();
+                auto self = weak.lock();
+                if (!self || generation != self->m_fadeGeneration)
+                    return;
+                self->m_windowArray.clear();
+                self->setWasLastVisible(false);
+            });
+    } else {
+        for (auto& panel : m_windowArray)
+            panel->orderOut();
+        m_windowArray.clear();
+        setWasLastVisible(false);
+    }
+    setActive(false);
+}
+
+void NVDuskWarden::resetWindows()
+{
+    resetWindowsAnimated(false, 0);
+}
+
+// MARK: Re-applying the schedule
+
+void NVDuskWarden::autoEnableIfNeededFadeIn(bool fade)
+{
+    if (m_paused)
+        return;
+    double duration = fade ? 0.2 : 0;
+    bool within = currentTimeIsWithinSchedule();
+    bool last = m_wasLastVisible;
+    if (within) {
+        if (!last)
+            showWindowsAnimated(true, duration);
+        setWasLastVisible(true);
+        setActive(true);
+    } else {
+        if (last || m_windowArray.empty())
+            resetWindowsAnimated(true, duration);
+        setWasLastVisible(false);
+        setActive(false);
+    }
+}
+
+void NVDuskWarden::autoEnableIfNeeded()
+{
+    autoEnableIfNeededFadeIn(true);
+}
+
+// MARK: Notices
+
+void NVDuskWarden::computerWillSleep()
+{
+    if (!m_started)
+        return;
+    dropScheduleTimer();
+    resetWindows();
+}
+
+void NVDuskWarden::computerDidWake()
+{
+    if (!m_started)
+        return;
+    autoEnableIfNeededFadeIn(false);
+    reschedule();
+}
+
+void NVDuskWarden::screensDidChange()
+{
+    if (!m_started)
+        return;
+    resetWindows();
+    autoEnableIfNeededFadeIn(false);
+}
+
+// MARK: The schedule
+
+void NVDuskWarden::setScheduleEnabled(bool flag)
+{
+    announce("scheduleEnabled", [&] {
+        m_scheduleEnabled = flag;
+        m_paused = false; // ends any override without announcing
+        if (m_started) {
+            reschedule();
+            autoEnableIfNeeded();
+        }
+    });
+}
+
+void NVDuskWarden::setStartTime(const std::optional<ns::Date>& date)
+{
+    announce("startTime", [&] {
+        m_startTime = date;
+        if (m_started) {
+            reschedule();
+            autoEnableIfNeeded();
+        }
+    });
+}
+
+void NVDuskWarden::setEndTime(const std::optional<ns::Date>& date)
+{
+    announce("endTime", [&] {
+        m_endTime = date;
+        if (m_started) {
+            reschedule();
+            autoEnableIfNeeded();
+        }
+    });
+}
+
+std::array<ns::Date, 2> NVDuskWarden::adjustedScheduledTimes() const
+{
+    auto startTime = timeOfDay(m_startTime);
+    auto endTime = timeOfDay(m_endTime);
+    auto start = today(startTime);
+    auto end = today(endTime);
+    if (end - start <= 0)
+        end = tomorrow(endTime);
+    return { start, end };
+}
+
+bool NVDuskWarden::currentTimeIsWithinSchedule() const
+{
+    if (!m_scheduleEnabled)
+        return true;
+    auto now = ns::Date::now();
+    auto start = today(timeOfDay(m_startTime));
+    auto end = today(timeOfDay(m_endTime));
+    if (end > start)
+        return start <= now && now <= end;
+    // Overnight: on from today's start, and up to today's end (which began yesterday). Equal times
+    // mean all day.
+    return now >= start || now <= end;
+}
+
+void NVDuskWarden::dropScheduleTimer()
+{
+    if (auto timer = std::move(m_scheduleTimer))
+        timer->invalidate();
+}
+
+void NVDuskWarden::armScheduleTimer(ns::Date fireDate, bool show)
+{
+    auto self = std::static_pointer_cast<NVDuskWarden>(shared_from_this());
+    // NOTE: the timer holds the engine as its target, in the common modes so that it also fires
+    // while a menu is open or a modal window runs.
+    m_scheduleTimer = ns::Timer::make(fireDate, 0, false, [self](ns::Timer& timer) { self->timerDidFinish(timer); },
+        ns::Value(show ? 1 : 0));
+    ns::RunLoop::main().addTimer(m_scheduleTimer, ns::RunLoopCommonModes);
+    ns::NotificationCenter::defaultCenter().post(ScheduleDidFireNotification, self);
+}
+
+void NVDuskWarden::reschedule()
+{
+    dropScheduleTimer();
+    if (!m_scheduleEnabled)
+        return;
+    auto startTime = timeOfDay(m_startTime);
+    auto endTime = timeOfDay(m_endTime);
+    auto now = ns::Date::now();
+    auto start = today(startTime);
+    auto end = today(endTime);
+    double s = start - now;
+    double e = end - now;
+    // A boundary at the current time counts as passed.
+    if (end >= start) {
+        if (s <= 0 && e <= 0)
+            armScheduleTimer(tomorrow(startTime), true);
+        else if (s > 0)
+            armScheduleTimer(start, true);
+        else
+            armScheduleTimer(end, false);
+    } else {
+        // Overnight: today's end comes before today's start.
+        if (e > 0)
+            armScheduleTimer(end, false);
+        else if (s > 0)
+            armScheduleTimer(start, true);
+        else
+            armScheduleTimer(tomorrow(endTime), false);
+    }
+}
+
+void NVDuskWarden::pauseUntilNextScheduledDateShouldEnable(bool enable)
+{
+    setPaused(true);
+    if (enable)
+        showWindowsAnimated(true, OverrideFade);
+    else
+        resetWindowsAnimated(true, OverrideFade);
+    pausedRescheduleWithShouldEnable(!enable);
+}
+
+void NVDuskWarden::pausedRescheduleWithShouldEnable(bool armStart)
+{
+    dropScheduleTimer();
+    if (!m_scheduleEnabled)
+        return;
+    auto time = timeOfDay(armStart ? m_startTime : m_endTime);
+    auto target = today(time);
+    if (target - ns::Date::now() <= 0)
+        target = tomorrow(time);
+    armScheduleTimer(target, !m_active);
+}
+
+void NVDuskWarden::timerDidFinish(ns::Timer& timer)
+{
+    setPaused(false);
+    bool show = timer.userInfo().boolValue();
+    std::weak_ptr<NVDuskWarden> weak = std::static_pointer_cast<NVDuskWarden>(shared_from_this());
+    ns::mainQueue().async([weak, show] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (!show)
+            self->resetWindowsAnimated(true, ScheduleFade);
+        else if (self->m_active && self->m_wasLastVisible && !self->m_windowArray.empty())
+            self->setActive(true); // already up (a schedule whose start and end coincide): no fade from nothing
+        else
+            self->showWindowsAnimated(true, ScheduleFade);
+        ns::mainQueue().after(RearmDelayNanoseconds, [weak] {
+            auto self = weak.lock();
+            if (self && self->m_started)
+                self->reschedule();
+        });
+    });
+}
