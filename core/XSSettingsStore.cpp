@@ -1,6 +1,8 @@
 #include <core/XSSettingsStore.h>
 
+#include <platform/Calendar.h>
 #include <platform/Log.h>
+#include <platform/PropertyList.h>
 #include <platform/UserDefaults.h>
 
 #include <map>
@@ -122,4 +124,13 @@ void XSSettingsStore::setSettingValue<std::optional<ns::Date>>(const char* key, 
     else
         store().removeObjectForKey(key);
     didChangeValueForKey(key);
+}
+
+std::optional<ns::Date> TimeOfDayDate::storable(const std::optional<ns::Date>& date)
+{
+    if (!date || !ns::PropertyList::cannotBeWritten("", *date))
+        return date;
+    auto& calendar = ns::Calendar::current();
+    auto c = calendar.components(*date);
+    return calendar.dateFrom(2001, 1, 1, c.hour, c.minute, c.second);
 }

@@ -83,8 +83,22 @@ void XSSettingsStore::setSettingValue<double>(const char*, const double&);
 template<>
 void XSSettingsStore::setSettingValue<std::optional<ns::Date>>(const char*, const std::optional<ns::Date>&);
 
+// A date of which only the local time of day counts. One the store cannot hold (the settings file
+// keeps dates from 1932 to 2069 only) is stored as the same time of day on 1 January 2001.
+struct TimeOfDayDate {
+    static std::optional<ns::Date> storable(const std::optional<ns::Date>&);
+};
+
 // Declares a stored setting: XS_SETTING(bool, isEnabled, setIsEnabled) gives isEnabled() and
 // setIsEnabled(bool) on the key "isEnabled".
 #define XS_SETTING(Type, getter, setter)                                                                \
     Type getter() const { return settingValue<Type>(#getter); }                                         \
     void setter(const Type& value) { setSettingValue<Type>(#getter, value); }
+
+// Declares a stored time of day: XS_TIME_SETTING(startTime, setStartTime).
+#define XS_TIME_SETTING(getter, setter)                                                                 \
+    std::optional<ns::Date> getter() const { return settingValue<std::optional<ns::Date>>(#getter); }   \
+    void setter(const std::optional<ns::Date>& value)                                                   \
+    {                                                                                                   \
+        setSettingValue<std::optional<ns::Date>>(#getter, TimeOfDayDate::storable(value));              \
+    }

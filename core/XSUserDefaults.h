@@ -22,8 +22,8 @@ public:
     void setTintColor(const ns::ColorRef&);
     XS_SETTING(double, alphaValue, setAlphaValue)
     XS_SETTING(bool, scheduleEnabled, setScheduleEnabled)
-    XS_SETTING(std::optional<ns::Date>, startTime, setStartTime)
-    XS_SETTING(std::optional<ns::Date>, endTime, setEndTime)
+    XS_TIME_SETTING(startTime, setStartTime)
+    XS_TIME_SETTING(endTime, setEndTime)
     XS_SETTING(std::int64_t, screenUID, setScreenUID)
 
     // The login-item helper that start at login enables.

@@ -139,6 +139,22 @@ TEST_F(SettingsTest, RemovingAStartTimeShowsTheRegisteredOneThrough)
     EXPECT_EQ(minuteOf(settings->startTime()), 0);
 }
 
+TEST_F(SettingsTest, ATimeOfDayOnADayTheFileCannotHoldKeepsItsTime)
+{
+    auto settings = XSUserDefaults::standardUserDefaults();
+    // The registered default's day, with the time changed, as a time picker gives it back.
+    auto picked = ns::Calendar::current().dateFrom(0, 0, 0, 21, 45, 0);
+    settings->setStartTime(picked);
+    ns::UserDefaults reread(settingsFile());
+    auto stored = reread.dateForKey("startTime");
+    ASSERT_TRUE(stored) << "written to the file";
+    EXPECT_EQ(hourOf(stored), 21);
+    EXPECT_EQ(minuteOf(stored), 45);
+    auto today = localDate(2026, 3, 2, 6, 30);
+    settings->setEndTime(today);
+    EXPECT_EQ(settings->endTime(), today) << "a date the file can hold is stored unchanged";
+}
+
 TEST_F(SettingsTest, StoredSettingsAnnounceTheirChangesButColourAndStartAtLoginDoNot)
 {
     auto settings = XSUserDefaults::standardUserDefaults();
