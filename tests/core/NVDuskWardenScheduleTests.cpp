@@ -102,6 +102,17 @@ TEST_F(ScheduleTest, TheStartTimerFadesInOverThirtySecondsThenRearms)
     EXPECT_TRUE(engine->wasLastVisible());
 }
 
+TEST_F(ScheduleTest, TheBoundariesFireWhileAMenuOrAModalWindowHoldsTheLoop)
+{
+    startAt(7, 0);
+    ns::RunLoop::main().runUntil(day(0, 8, 0, 31), ns::RunLoopMode::EventTracking);
+    EXPECT_TRUE(engine->isActive());
+    EXPECT_DOUBLE_EQ(shownAlpha(), 0.2);
+    ns::RunLoop::main().runUntil(day(0, 17, 0, 31), ns::RunLoopMode::Modal);
+    EXPECT_FALSE(engine->isActive());
+    EXPECT_TRUE(panelsOnScreen().empty());
+}
+
 TEST_F(ScheduleTest, StoppingInTheSecondAfterAFireLeavesNoTimer)
 {
     startAt(7, 0);

@@ -1,0 +1,247 @@
+#include <platform/qt/CompositorWatcher.h>
+#include <platform/qt/Edid.h>
+#include <platform/qt/OverlayWindow.h>
+#include <platform/qt/QtBackend.h>
+#include <platform/qt/ScreenGeometry.h>
+#include <platform/qt/SleepWatcher.h>
+#include <platform/qt/X11Display.h>
+
+#include <platform/Log.h>
+#include <platform/NotificationCenter.h>
+#include <platform/Notifications.h>
+#include <platform/RunLoop.h>
+#include <platform/Window.h>
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <ranges>
+
+namespace ns::qt {
+
+namespace {
+
+constexpr const char* kNoDisplay = "There is no display to show the tint on: DISPLAY is not set or the X server cannot be reached";
+constexpr const char* kNoCompositingManager = "No compositing manager is running, so the tint stays hidden until one starts (for example xcompmgr or picom)";
+
+bool hasEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Qt aborts the process when its platform cannot start; say why and stop instead.
+bool displayIsAvailable()
+{
+    if (hasEnvironment("QT_QPA_PLATFORM")) {
+        std::string platform = std::getenv("QT_QPA_PLATFORM");
+        if (!platform.starts_with("xcb"))
+            return true;
+    } else if (!hasEnvironment("DISPLAY")) {
+        return hasEnvironment("WAYLAND_DISPLAY");
+    }
+    return canOpenDisplay();
+}
+
+}
+
+std::unique_ptr<QtBackend> QtBackend::create(int argc, char** argv)
+{
+    if (!displayIsAvailable()) {
+        log(kNoDisplay);
+        return nullptr;
+    }
+    return std::unique_ptr<QtBackend>(new QtBackend(argc, argv));
+}
+
+QtBackend::QtBackend(int argc, char** argv)
+    : m_argc(argc)
+    , m_application(std::make_unique<QApplication>(m_argc, argv))
+    , m_connections(std::make_unique<QObject>())
+    , m_deadline(std::make_unique<QTimer>())
+{
+    m_deadline->setSingleShot(true);
+    m_deadline->setTimerType(Qt::PreciseTimer);
+
+    if (auto* x11 = m_application->nativeInterface<QNativeInterface::QX11Application>()) {
+        m_display = x11->display();
+        if (m_display)
+            m_x11Screen = defaultScreen(m_display);
+    }
+    if (m_display) {
+        m_compositorWatcher = std::make_unique<CompositorWatcher>(m_display, m_x11Screen, [] {
+            RunLoop::main().async([] {
+                if (auto* backend = active())
+                    backend->compositingMayHaveChanged();
+            });
+        });
+        m_application->installNativeEventFilter(m_compositorWatcher.get());
+        m_compositing = hasCompositingManager(m_display, m_x11Screen);
+    }
+
+    for (auto* screen : QGuiApplication::screens())
+        watchScreen(screen);
+    QObject::connect(m_application.get(), &QGuiApplication::screenAdded, m_connections.get(), [this](QScreen* screen) {
+        watchScreen(screen);
+        scheduleScreenNotice();
+    });
+    QObject::connect(m_application.get(), &QGuiApplication::screenRemoved, m_connections.get(), [this] { scheduleScreenNotice(); });
+    QObject::connect(m_application.get(), &QGuiApplication::primaryScreenChanged, m_connections.get(), [this] { scheduleScreenNotice(); });
+
+    m_sleepWatcher = std::make_unique<SleepWatcher>();
+}
+
+QtBackend::~QtBackend()
+{
+    m_overlays.clear();
+    m_sleepWatcher.reset();
+    m_compositorWatcher.reset();
+    m_connections.reset();
+    m_deadline.reset();
+}
+
+QtBackend* QtBackend::active()
+{
+    return dynamic_cast<QtBackend*>(&Backend::current());
+}
+
+void QtBackend::waitForEvents(std::optional<Date> deadline)
+{
+    if (deadline) {
+        double milliseconds = std::ceil((*deadline - Date::now()) * 1000);
+        m_deadline->start(static_cast<int>(std::clamp(milliseconds, 0.0, double(INT_MAX))));
+    }
+    // Returns once something has been handled: input, a Qt timer, our deadline, or posted work.
+    // Whatever ns work that queued runs as soon as the run loop gets control back.
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    // Outside exec() Qt leaves objects marked for deletion alone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_deadline->stop();
+}
+
+QRect QtBackend::mainScreenGeometry() const
+{
+    auto* primary = QGuiApplication::primaryScreen();
+    return primary ? primary->geometry() : QRect();
+}
+
+std::uint32_t QtBackend::displayNumberFor(const std::string& screenName) const
+{
+    auto [it, added] = m_displayNumbers.try_emplace(screenName, static_cast<std::uint32_t>(m_displayNumbers.size() + 1));
+    return it->second;
+}
+
+std::vector<ScreenRecord> QtBackend::screens() const
+{
+    auto all = QGuiApplication::screens();
+    auto* primary = QGuiApplication::primaryScreen();
+    std::stable_partition(all.begin(), all.end(), [&](QScreen* screen) { return screen == primary; });
+
+    QRect main = mainScreenGeometry();
+    std::vector<ScreenRecord> records;
+    for (auto* screen : all) {
+        std::string name = screen->name().toStdString();
+        ScreenRecord record;
+        record.frame = nsRectFromQt(screen->geometry(), main);
+        record.displayNumber = displayNumberFor(name);
+        record.info = parseEdid(readEdid(m_display, name));
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+void QtBackend::watchScreen(QScreen* screen)
+{
+    QObject::connect(screen, &QScreen::geometryChanged, m_connections.get(), [this] { scheduleScreenNotice(); });
+}
+
+void QtBackend::scheduleScreenNotice()
+{
+    // A hot-plug arrives as several Qt signals in one batch: they make one notice.
+    if (m_screenNoticePending)
+        return;
+    m_screenNoticePending = true;
+    RunLoop::main().async([] {
+        if (auto* backend = active())
+            backend->m_screenNoticePending = false;
+        NotificationCenter::defaultCenter().post(ApplicationDidChangeScreenParametersNotification);
+    });
+}
+
+void QtBackend::windowDidChange(Window& window, WindowChange change)
+{
+    if (!OverlayWindow::isOverlay(window))
+        return;
+    auto& overlay = m_overlays[window.windowNumber()];
+    // NOTE: Qt does not give a shown window its input back when the flag is cleared, so a change
+    // of the setting gets a new window, made with the right flags from the start.
+    bool replaced = !overlay || overlay->passesClicks() != window.ignoresMouseEvents();
+    if (replaced)
+        overlay = std::make_unique<OverlayWindow>(window.ignoresMouseEvents());
+    overlay->apply(window, mainScreenGeometry());
+    if (overlay->wantsToBeShown() && m_display)
+        m_compositing = hasCompositingManager(m_display, m_x11Screen);
+    showOrHide(*overlay);
+    if (replaced || change == WindowChange::Ordering || change == WindowChange::Level)
+        restack();
+}
+
+void QtBackend::windowWillBeDestroyed(std::uint64_t windowNumber)
+{
+    m_overlays.erase(windowNumber);
+}
+
+void QtBackend::showOrHide(OverlayWindow& overlay)
+{
+    // Without a compositing manager the opacity is ignored and the tint would be solid colour.
+    if (overlay.wantsToBeShown() && !m_compositing && !m_reportedNoCompositor) {
+        m_reportedNoCompositor = true;
+        log(kNoCompositingManager);
+    }
+    overlay.setShown(overlay.wantsToBeShown() && m_compositing);
+}
+
+void QtBackend::compositingMayHaveChanged()
+{
+    bool compositing = hasCompositingManager(m_display, m_x11Screen);
+    if (compositing == m_compositing)
+        return;
+    m_compositing = compositing;
+    if (compositing)
+        m_reportedNoCompositor = false;
+    for (auto& [number, overlay] : m_overlays)
+        showOrHide(*overlay);
+    restack();
+}
+
+void QtBackend::restack()
+{
+    auto windows = Window::orderedWindows();
+    for (auto& window : windows | std::views::reverse) {
+        auto it = m_overlays.find(window->windowNumber());
+        if (it != m_overlays.end() && it->second->isVisible())
+            it->second->raise();
+    }
+}
+
+int runApplication(int argc, char** argv, std::function<void()> didFinishLaunching)
+{
+    auto backend = QtBackend::create(argc, argv);
+    if (!backend)
+        return 1;
+    Backend::install(std::move(backend));
+    if (didFinishLaunching)
+        RunLoop::main().async(std::move(didFinishLaunching));
+    RunLoop::main().run();
+    // NOTE: Qt must go while the process is still in main; windows that outlive this are headless.
+    Backend::install(std::make_unique<HeadlessBackend>());
+    return 0;
+}
+
+}

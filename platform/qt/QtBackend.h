@@ -1,0 +1,78 @@
+#pragma once
+
+#include <platform/Backend.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class QApplication;
+class QObject;
+class QRect;
+class QScreen;
+class QTimer;
+struct _XDisplay;
+
+namespace ns::qt {
+
+class CompositorWatcher;
+class OverlayWindow;
+class SleepWatcher;
+
+// The desktop: ns on Qt 6. The run loop waits in Qt's event loop; overlay panels become real
+// click-through windows (shown only while a compositing manager blends them on X11); screens are
+// the real displays with their EDID; logind's sleep and wake become workspace notices.
+class QtBackend final : public Backend {
+public:
+    // Starts Qt on the process's display. None, with a log line, when there is no display to start
+    // on. `argv` must outlive the backend (Qt keeps it).
+    static std::unique_ptr<QtBackend> create(int argc, char** argv);
+    ~QtBackend() override;
+
+    // The Qt backend in use, or nullptr when another backend is installed.
+    static QtBackend* active();
+
+    void waitForEvents(std::optional<Date> deadline) override;
+    std::vector<ScreenRecord> screens() const override;
+    void windowDidChange(Window&, WindowChange) override;
+    void windowWillBeDestroyed(std::uint64_t windowNumber) override;
+
+    // Whether a compositing manager was running when last looked at (always true off X11).
+    bool isCompositing() const { return m_compositing; }
+
+private:
+    QtBackend(int argc, char** argv);
+
+    QRect mainScreenGeometry() const;
+    std::uint32_t displayNumberFor(const std::string& screenName) const;
+    void watchScreen(QScreen*);
+    void scheduleScreenNotice();
+    void compositingMayHaveChanged();
+    void showOrHide(OverlayWindow&);
+    void restack();
+
+    // NOTE: declared first, destroyed last: everything below needs the application alive.
+    int m_argc;
+    std::unique_ptr<QApplication> m_application;
+    std::unique_ptr<QObject> m_connections;
+    std::unique_ptr<QTimer> m_deadline;
+    std::unique_ptr<CompositorWatcher> m_compositorWatcher;
+    std::unique_ptr<SleepWatcher> m_sleepWatcher;
+    std::map<std::uint64_t, std::unique_ptr<OverlayWindow>> m_overlays;
+
+    _XDisplay* m_display = nullptr; // Qt's own connection; none off X11
+    int m_x11Screen = 0;
+    bool m_compositing = true;
+    bool m_reportedNoCompositor = false;
+    bool m_screenNoticePending = false;
+    mutable std::map<std::string, std::uint32_t> m_displayNumbers;
+};
+
+// The program's start on the desktop: installs the Qt backend, runs `didFinishLaunching` from the
+// main queue, then the main run loop until RunLoop::main().stop(); Qt is torn down before it
+// returns. Answers the process's exit status: 1 when there is no display.
+int runApplication(int argc, char** argv, std::function<void()> didFinishLaunching);
+
+}

@@ -1,0 +1,54 @@
+#include <platform/qt/X11Display.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <string>
+
+namespace ns::qt {
+
+namespace {
+
+Atom selectionAtom(Display* display, int screen)
+{
+    std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+    return XInternAtom(display, name.c_str(), False);
+}
+
+}
+
+bool canOpenDisplay()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XCloseDisplay(display);
+    return true;
+}
+
+int defaultScreen(Display* display)
+{
+    return DefaultScreen(display);
+}
+
+bool hasCompositingManager(Display* display, int screen)
+{
+    return display && XGetSelectionOwner(display, selectionAtom(display, screen)) != None;
+}
+
+std::optional<int> watchCompositingManager(Display* display, int screen)
+{
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!display || !XFixesQueryExtension(display, &eventBase, &errorBase))
+        return std::nullopt;
+    int major = 5;
+    int minor = 0;
+    XFixesQueryVersion(display, &major, &minor);
+    XFixesSelectSelectionInput(display, RootWindow(display, screen), selectionAtom(display, screen),
+        XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask | XFixesSelectionClientCloseNotifyMask);
+    XFlush(display);
+    return eventBase + XFixesSelectionNotify;
+}
+
+}

@@ -1,0 +1,204 @@
+// Small X and D-Bus clients for the desktop tests:
+//   background [R,G,B]   a window over the whole X screen (white unless given) that prints
+//                        "mapped" once shown and "click X Y" for every button press
+//   edid OUTPUT HEX      sets the EDID property of an XRandR output
+//   has-compositor [S]   waits up to S seconds (default 10) until a compositing manager runs
+//   wait-pixel X Y R,G,B TOLERANCE START_NS
+//                        waits up to 10 s until the screen shows that colour at X,Y and prints
+//                        "pixel after N ms", counted from START_NS (Unix time in nanoseconds)
+//   logind               owns org.freedesktop.login1 on the system bus and, for each line of
+//                        input, sends PrepareForSleep: "sleep" (true), "wake" (false), or
+//                        "impostor-sleep" (true, from a second connection that owns no name)
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QSocketNotifier>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void say(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+unsigned long pixelOf(const char* rgb)
+{
+    unsigned r = 255, g = 255, b = 255;
+    if (rgb)
+        std::sscanf(rgb, "%u,%u,%u", &r, &g, &b);
+    return ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
+}
+
+int background(const char* rgb)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 1;
+    int screen = DefaultScreen(display);
+    ::Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, DisplayWidth(display, screen),
+        DisplayHeight(display, screen), 0, 0, pixelOf(rgb));
+    XSelectInput(display, window, ButtonPressMask | StructureNotifyMask | ExposureMask);
+    XMapWindow(display, window);
+    while (true) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MapNotify)
+            say("mapped");
+        else if (event.type == ButtonPress)
+            say("click " + std::to_string(event.xbutton.x_root) + " " + std::to_string(event.xbutton.y_root));
+    }
+}
+
+double unixMilliseconds()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// Runs `condition` every millisecond until it holds or `seconds` have passed.
+template<class Condition>
+bool waitFor(double seconds, Condition condition)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+int hasCompositor(const char* seconds)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 1;
+    std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+    Atom selection = XInternAtom(display, name.c_str(), False);
+    bool found = waitFor(seconds ? std::strtod(seconds, nullptr) : 10, [&] { return XGetSelectionOwner(display, selection) != None; });
+    XCloseDisplay(display);
+    return found ? 0 : 1;
+}
+
+int waitPixel(int x, int y, const char* rgb, int tolerance, double startNanoseconds)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 1;
+    unsigned long wanted = pixelOf(rgb);
+    auto near = [&](unsigned long value, int shift) { return std::abs(int((value >> shift) & 0xFF) - int((wanted >> shift) & 0xFF)) <= tolerance; };
+    bool found = waitFor(10, [&] {
+        XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        unsigned long value = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return near(value, 16) && near(value, 8) && near(value, 0);
+    });
+    if (found) {
+        char line[64];
+        std::snprintf(line, sizeof line, "pixel after %.1f ms", unixMilliseconds() - startNanoseconds / 1e6);
+        say(line);
+    }
+    XCloseDisplay(display);
+    return found ? 0 : 1;
+}
+
+int setEdid(const std::string& outputName, const std::string& hex)
+{
+    std::vector<unsigned char> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<unsigned char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 1;
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    int status = 1;
+    for (int i = 0; resources && i < resources->noutput; ++i) {
+        XRROutputInfo* info = XRRGetOutputInfo(display, resources, resources->outputs[i]);
+        if (info && outputName == info->name) {
+            XRRChangeOutputProperty(display, resources->outputs[i], XInternAtom(display, "EDID", False), XA_INTEGER, 8,
+                PropModeReplace, bytes.data(), static_cast<int>(bytes.size()));
+            XSync(display, False);
+            status = 0;
+        }
+        if (info)
+            XRRFreeOutputInfo(info);
+    }
+    if (resources)
+        XRRFreeScreenResources(resources);
+    XCloseDisplay(display);
+    return status;
+}
+
+int logind(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    auto bus = QDBusConnection::systemBus();
+    if (!bus.isConnected() || !bus.registerService(QStringLiteral("org.freedesktop.login1")))
+        return 1;
+    auto impostor = QDBusConnection::connectToBus(QDBusConnection::SystemBus, QStringLiteral("impostor"));
+    say("owned");
+
+    auto signal = [](bool sleeping) {
+        auto message = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"));
+        message << sleeping;
+        return message;
+    };
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    std::string pending;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[256];
+        ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count <= 0) {
+            QCoreApplication::quit();
+            return;
+        }
+        pending.append(buffer, static_cast<std::size_t>(count));
+        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            bool sent = line == "sleep" ? bus.send(signal(true))
+                : line == "wake" ? bus.send(signal(false))
+                : line == "impostor-sleep" ? impostor.send(signal(true))
+                : false;
+            say((sent ? "sent " : "failed ") + line);
+        }
+    });
+    return application.exec();
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "background")
+        return background(argc > 2 ? argv[2] : nullptr);
+    if (mode == "edid" && argc > 3)
+        return setEdid(argv[2], argv[3]);
+    if (mode == "logind")
+        return logind(argc, argv);
+    if (mode == "has-compositor")
+        return hasCompositor(argc > 2 ? argv[2] : nullptr);
+    if (mode == "wait-pixel" && argc > 6)
+        return waitPixel(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], std::atoi(argv[5]), std::strtod(argv[6], nullptr));
+    std::fprintf(stderr, "usage: %s background [R,G,B] | edid OUTPUT HEX | logind | has-compositor [S] | wait-pixel X Y R,G,B TOLERANCE START_NS\n", argv[0]);
+    return 2;
+}

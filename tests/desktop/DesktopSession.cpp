@@ -1,0 +1,480 @@
+#include "DesktopSession.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace dw::desktop {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Conditions are looked at again after this pause until their deadline.
+constexpr Milliseconds kPollInterval = 10ms;
+
+template<class Condition>
+bool waitFor(Condition condition, Milliseconds timeout)
+{
+    auto deadline = SteadyClock::now() + timeout;
+    while (true) {
+        if (condition())
+            return true;
+        if (SteadyClock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+bool hasProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        if (!folder.empty() && ::access((std::filesystem::path(folder) / name).c_str(), X_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+}
+
+// Process
+
+std::unique_ptr<Process> Process::start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+    const std::filesystem::path& log, bool withInput, int descriptor3)
+{
+    int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (logFd < 0)
+        return nullptr;
+    int input[2] = { -1, -1 };
+    if (withInput && ::pipe2(input, O_CLOEXEC) != 0) {
+        ::close(logFd);
+        return nullptr;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (withInput)
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, logFd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, logFd, STDERR_FILENO);
+    if (descriptor3 >= 0)
+        posix_spawn_file_actions_adddup2(&actions, descriptor3, 3);
+
+    std::vector<char*> args;
+    for (auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> env;
+    for (auto& e : environment)
+        env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
+
+    pid_t pid = 0;
+    int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(logFd);
+    if (withInput)
+        ::close(input[0]);
+    if (error != 0) {
+        if (withInput)
+            ::close(input[1]);
+        return nullptr;
+    }
+    return std::unique_ptr<Process>(new Process(pid, withInput ? input[1] : -1, log));
+}
+
+Process::~Process()
+{
+    closeInput();
+    terminate();
+}
+
+bool Process::send(const std::string& line)
+{
+    if (m_input < 0)
+        return false;
+    std::string data = line + "\n";
+    return ::write(m_input, data.data(), data.size()) == static_cast<ssize_t>(data.size());
+}
+
+void Process::closeInput()
+{
+    if (m_input >= 0)
+        ::close(m_input);
+    m_input = -1;
+}
+
+std::optional<int> Process::waitForExit(Milliseconds timeout)
+{
+    waitFor([&] {
+        if (m_status)
+            return true;
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
+            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return m_status.has_value();
+    }, timeout);
+    return m_status;
+}
+
+void Process::terminate()
+{
+    if (m_status)
+        return;
+    ::kill(m_pid, SIGTERM);
+    if (waitForExit(2s))
+        return;
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_status = 128 + SIGKILL;
+}
+
+std::string Process::output() const
+{
+    std::ifstream in(m_log, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+std::size_t Process::count(const std::string& text) const
+{
+    std::string all = output();
+    std::size_t found = 0;
+    for (auto at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size()))
+        ++found;
+    return found;
+}
+
+bool Process::waitForOutput(const std::string& text, Milliseconds timeout, std::size_t times) const
+{
+    return waitFor([&] { return count(text) >= times; }, timeout);
+}
+
+// Colours
+
+std::string describe(const Rgb& c)
+{
+    return "(" + std::to_string(c.red) + ", " + std::to_string(c.green) + ", " + std::to_string(c.blue) + ")";
+}
+
+bool isClose(const Rgb& a, const Rgb& b, int tolerance)
+{
+    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance && std::abs(a.blue - b.blue) <= tolerance;
+}
+
+Rgb blend(double red, double green, double blue, double alpha, const Rgb& over)
+{
+    auto mix = [&](double tint, int below) { return static_cast<int>(std::lround(alpha * tint * 255 + (1 - alpha) * below)); };
+    return { mix(red, over.red), mix(green, over.green), mix(blue, over.blue) };
+}
+
+// DesktopSession
+
+DesktopSession::DesktopSession(int width, int height)
+{
+    // A client that died must not take the test with it when we write to its input.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "dw-desktop-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        return;
+    m_directory = pattern;
+    std::filesystem::create_directory(m_directory / "runtime");
+    ::chmod((m_directory / "runtime").c_str(), 0700);
+
+    int displayPipe[2];
+    if (::pipe2(displayPipe, O_CLOEXEC) != 0)
+        return;
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    m_server = Process::start({ "Xvfb", "-displayfd", "3", "-screen", "0", screen, "-noreset", "-nolisten", "tcp" }, environment(),
+        m_directory / "xvfb.log", false, displayPipe[1]);
+    ::close(displayPipe[1]);
+
+    // Xvfb writes the display number it chose once it accepts clients.
+    std::string number;
+    auto deadline = SteadyClock::now() + kPatience;
+    while (m_server && SteadyClock::now() < deadline && number.find('\n') == std::string::npos) {
+        pollfd descriptor { displayPipe[0], POLLIN, 0 };
+        if (::poll(&descriptor, 1, 100) > 0) {
+            char buffer[32];
+            ssize_t count = ::read(displayPipe[0], buffer, sizeof buffer);
+            if (count <= 0)
+                break;
+            number.append(buffer, static_cast<std::size_t>(count));
+        }
+    }
+    ::close(displayPipe[0]);
+    if (number.find('\n') == std::string::npos)
+        return;
+    m_displayName = ":" + number.substr(0, number.find('\n'));
+    m_display = XOpenDisplay(m_displayName.c_str());
+}
+
+DesktopSession::~DesktopSession()
+{
+    bool keep = ::testing::Test::HasFailure();
+    while (!m_clients.empty())
+        m_clients.pop_back();
+    m_background.reset();
+    m_compositor.reset();
+    if (m_display)
+        XCloseDisplay(m_display);
+    m_server.reset();
+    if (m_directory.empty())
+        return;
+    if (keep) {
+        std::fprintf(stderr, "Logs and screenshots of this session are kept in %s\n", m_directory.c_str());
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(m_directory, ignored);
+}
+
+std::vector<std::string> DesktopSession::environment() const
+{
+    static const char* const replaced[] = { "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "XDG_RUNTIME_DIR=",
+        "DBUS_SYSTEM_BUS_ADDRESS=", "DBUS_SESSION_BUS_ADDRESS=" };
+    std::vector<std::string> result;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        if (std::none_of(std::begin(replaced), std::end(replaced), [&](const char* prefix) { return entry.starts_with(prefix); }))
+            result.push_back(entry);
+    }
+    if (!m_displayName.empty())
+        result.push_back("DISPLAY=" + m_displayName);
+    result.push_back("XDG_RUNTIME_DIR=" + (m_directory / "runtime").string());
+    result.push_back("DBUS_SYSTEM_BUS_ADDRESS=" + (m_systemBus.empty() ? "unix:path=" + (m_directory / "no-system-bus").string() : m_systemBus));
+    result.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (m_directory / "no-session-bus").string());
+    return result;
+}
+
+bool DesktopSession::startSystemBus()
+{
+    auto socket = m_directory / "system_bus";
+    auto config = m_directory / "bus.conf";
+    std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                             "<busconfig><type>system</type><listen>unix:path="
+                          << socket.string()
+                          << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
+                             "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow receive_sender=\"*\"/></policy></busconfig>\n";
+    if (!startClient("dbus-daemon", { "dbus-daemon", "--nofork", "--config-file=" + config.string() }))
+        return false;
+    if (!waitFor([&] { return std::filesystem::exists(socket); }, kPatience))
+        return false;
+    m_systemBus = "unix:path=" + socket.string();
+    return true;
+}
+
+bool DesktopSession::hasCompositor() const
+{
+    if (!m_display)
+        return false;
+    Atom selection = XInternAtom(m_display, "_NET_WM_CM_S0", False);
+    return XGetSelectionOwner(m_display, selection) != None;
+}
+
+bool DesktopSession::startCompositor(const std::string& which)
+{
+    std::vector<std::string> argv = { which };
+    if (which == "picom")
+        argv = { "picom", "--backend", "xrender", "--config", "/dev/null" };
+    m_compositor = Process::start(argv, environment(), m_directory / (which + ".log"));
+    return m_compositor && waitFor([&] { return hasCompositor(); }, kPatience);
+}
+
+bool DesktopSession::stopCompositor()
+{
+    m_compositor.reset();
+    return waitFor([&] { return !hasCompositor(); }, kPatience);
+}
+
+Process* DesktopSession::startBackground()
+{
+    m_background = Process::start({ helperPath(), "background" }, environment(), m_directory / "background.log");
+    if (!m_background || !m_background->waitForOutput("mapped"))
+        return nullptr;
+    return m_background.get();
+}
+
+Process* DesktopSession::startProbe(const std::vector<std::string>& options, const std::vector<std::string>& extraEnvironment)
+{
+    std::vector<std::string> argv = { probePath() };
+    argv.insert(argv.end(), options.begin(), options.end());
+    auto env = environment();
+    env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+    auto probe = Process::start(argv, env, m_directory / ("probe-" + std::to_string(m_clients.size()) + ".log"), true);
+    if (!probe)
+        return nullptr;
+    m_clients.push_back(std::move(probe));
+    m_clients.back()->waitForOutput("probe: ready");
+    return m_clients.back().get();
+}
+
+Process* DesktopSession::startProgram()
+{
+    std::filesystem::create_directories(configHome());
+    auto env = environment();
+    env.push_back("XDG_CONFIG_HOME=" + configHome().string());
+    auto program = Process::start({ programPath() }, env, m_directory / ("program-" + std::to_string(m_clients.size()) + ".log"));
+    if (!program)
+        return nullptr;
+    m_clients.push_back(std::move(program));
+    return m_clients.back().get();
+}
+
+Process* DesktopSession::startClient(const std::string& name, const std::vector<std::string>& argv, bool withInput)
+{
+    auto client = Process::start(argv, environment(), m_directory / (name + ".log"), withInput);
+    if (!client)
+        return nullptr;
+    m_clients.push_back(std::move(client));
+    return m_clients.back().get();
+}
+
+int DesktopSession::run(const std::vector<std::string>& argv)
+{
+    auto process = Process::start(argv, environment(), m_directory / ("run-" + std::to_string(m_runs++) + ".log"));
+    if (!process)
+        return -1;
+    return process->waitForExit().value_or(-1);
+}
+
+std::optional<Rgb> DesktopSession::pixel(int x, int y) const
+{
+    if (!m_display)
+        return std::nullopt;
+    XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return std::nullopt;
+    unsigned long value = XGetPixel(image, 0, 0);
+    Rgb result { static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF) };
+    XDestroyImage(image);
+    return result;
+}
+
+bool DesktopSession::waitForPixel(int x, int y, const Rgb& expected, int tolerance, Rgb* seen, Milliseconds timeout) const
+{
+    return waitFor([&] {
+        auto value = pixel(x, y);
+        if (value && seen)
+            *seen = *value;
+        return value && isClose(*value, expected, tolerance);
+    }, timeout);
+}
+
+std::filesystem::path DesktopSession::screenshot(const std::string& name)
+{
+    auto path = m_directory / (name + ".png");
+    run({ "import", "-window", "root", path.string() });
+    return path;
+}
+
+// DisplayTest
+
+void DisplayTest::SetUp()
+{
+    if (!desktopToolsAvailable())
+        GTEST_SKIP() << "Xvfb, xcompmgr, xrandr, xdotool or ImageMagick is not installed";
+    ASSERT_TRUE(session.isRunning());
+}
+
+void DisplayTest::expectPixel(int x, int y, const Rgb& expected)
+{
+    Rgb seen;
+    EXPECT_TRUE(session.waitForPixel(x, y, expected, 2, &seen))
+        << "at " << x << "," << y << " expected " << describe(expected) << ", saw " << describe(seen);
+}
+
+void DisplayTest::expectClickReachesBackground(int x, int y)
+{
+    ASSERT_TRUE(session.background());
+    std::string click = "click " + std::to_string(x) + " " + std::to_string(y);
+    std::size_t before = session.background()->count(click);
+    ASSERT_EQ(session.run({ "xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1" }), 0);
+    EXPECT_TRUE(session.background()->waitForOutput(click, kPatience, before + 1)) << "the overlay took the " << click;
+}
+
+void DisplayTest::startTwoMonitors()
+{
+    ASSERT_EQ(session.run(kLeftMonitor), 0);
+    ASSERT_EQ(session.run(kRightMonitor), 0);
+    ASSERT_TRUE(session.startCompositor());
+    ASSERT_TRUE(session.startBackground());
+}
+
+bool desktopToolsAvailable()
+{
+    static const char* const tools[] = { "Xvfb", "xcompmgr", "xrandr", "xdotool", "import" };
+    return std::all_of(std::begin(tools), std::end(tools), [](const char* name) { return hasProgram(name); });
+}
+
+std::string edidHex(std::uint16_t vendor, std::uint16_t product, const std::string& name)
+{
+    std::array<std::uint8_t, 128> edid {};
+    const std::uint8_t header[] = { 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00 };
+    std::copy(std::begin(header), std::end(header), edid.begin());
+    edid[8] = vendor >> 8;
+    edid[9] = vendor & 0xFF;
+    edid[10] = product & 0xFF;
+    edid[11] = product >> 8;
+    // The second descriptor holds the name: tag 0xFC, text ended by a line feed, padded with spaces.
+    std::size_t d = 72;
+    edid[d + 3] = 0xFC;
+    for (std::size_t i = 0; i < 13; ++i)
+        edid[d + 5 + i] = i < name.size() ? name[i] : (i == name.size() ? 0x0A : 0x20);
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < 127; ++i)
+        sum += edid[i];
+    edid[127] = static_cast<std::uint8_t>(256 - sum % 256);
+    std::string hex;
+    char byte[3];
+    for (auto b : edid) {
+        std::snprintf(byte, sizeof byte, "%02x", b);
+        hex += byte;
+    }
+    return hex;
+}
+
+std::string programPath()
+{
+    return DW_DESKTOP_PROGRAM;
+}
+
+std::string probePath()
+{
+    return DW_DESKTOP_PROBE;
+}
+
+std::string helperPath()
+{
+    return DW_DESKTOP_HELPER;
+}
+
+}

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include <gtest/gtest.h>
+
+struct _XDisplay;
+
+namespace dw::desktop {
+
+using namespace std::chrono_literals;
+using Milliseconds = std::chrono::milliseconds;
+
+// How long a condition may take before a desktop test gives up on it.
+inline constexpr Milliseconds kPatience = 10s;
+
+// A child process with its standard output and error in one log file, and optionally a pipe to
+// its standard input. Destroying it ends the process (SIGTERM, then SIGKILL) unless it has exited.
+class Process {
+public:
+    // `descriptor3`, when given, becomes the process's descriptor 3 (Xvfb -displayfd 3).
+    static std::unique_ptr<Process> start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+        const std::filesystem::path& log, bool withInput = false, int descriptor3 = -1);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    bool send(const std::string& line);
+    void closeInput();
+
+    // The exit status (or 128 + the signal), once the process has ended within the timeout.
+    std::optional<int> waitForExit(Milliseconds timeout = kPatience);
+    void terminate();
+
+    std::string output() const;
+    std::size_t count(const std::string& text) const;
+    // Whether the log holds `text` at least `times` times within the timeout.
+    bool waitForOutput(const std::string& text, Milliseconds timeout = kPatience, std::size_t times = 1) const;
+
+private:
+    Process(pid_t pid, int input, std::filesystem::path log) : m_pid(pid), m_input(input), m_log(std::move(log)) { }
+    pid_t m_pid;
+    int m_input;
+    std::filesystem::path m_log;
+    std::optional<int> m_status;
+};
+
+struct Rgb {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+inline constexpr Rgb kWhite { 255, 255, 255 };
+std::string describe(const Rgb&);
+bool isClose(const Rgb&, const Rgb&, int tolerance);
+// A tint colour (components 0...1) blended at `alpha` over a background, as the compositor does.
+Rgb blend(double red, double green, double blue, double alpha, const Rgb& over);
+
+// A private X server for one test (its own display number, so tests can run in parallel), with the
+// clients a desktop test needs. Everything it started ends with it.
+class DesktopSession {
+public:
+    // Starts Xvfb with one screen of the given size. Check `isRunning()`.
+    explicit DesktopSession(int width = 1280, int height = 800);
+    ~DesktopSession();
+
+    bool isRunning() const { return m_display != nullptr; }
+    const std::string& displayName() const { return m_displayName; }
+    const std::filesystem::path& directory() const { return m_directory; }
+
+    // The environment for the session's clients: $DISPLAY, a private runtime folder, and a system
+    // bus address that leads nowhere until startSystemBus.
+    std::vector<std::string> environment() const;
+
+    // A private bus in place of the system bus, for the clients started from now on: anyone may
+    // own any name on it and send anything. Waits until it accepts connections.
+    bool startSystemBus();
+
+    // A compositing manager: "xcompmgr" or "picom"; waits until it owns its selection.
+    bool startCompositor(const std::string& which = "xcompmgr");
+    bool stopCompositor();
+    bool hasCompositor() const;
+
+    // The white window that covers the X screen and records clicks; waits until it is mapped.
+    Process* startBackground();
+    Process* background() const { return m_background.get(); }
+
+    // The probe program with its options; waits until it has laid its panels.
+    Process* startProbe(const std::vector<std::string>& options = {}, const std::vector<std::string>& extraEnvironment = {});
+
+    // The program itself, with its settings file in the session's folder (see settingsFile); waits
+    // until its process has started.
+    Process* startProgram();
+    std::filesystem::path configHome() const { return m_directory / "config"; }
+    std::filesystem::path settingsFile() const { return configHome() / "com.norvale.duskwarden.plist"; }
+
+    // Runs a command against this display to its end; answers its exit status.
+    int run(const std::vector<std::string>& argv);
+    // Another long-running client of this display (or of its bus).
+    Process* startClient(const std::string& name, const std::vector<std::string>& argv, bool withInput = false);
+
+    // The colour of a pixel of the screen as shown (what the compositor has blended).
+    std::optional<Rgb> pixel(int x, int y) const;
+    // Waits until the pixel is within `tolerance` of `expected`; `seen` gets the last value read.
+    bool waitForPixel(int x, int y, const Rgb& expected, int tolerance = 2, Rgb* seen = nullptr, Milliseconds timeout = kPatience) const;
+    // Saves `import -window root` into the session folder and answers its path (for failures).
+    std::filesystem::path screenshot(const std::string& name);
+
+private:
+    std::filesystem::path m_directory;
+    std::string m_displayName;
+    std::string m_systemBus;
+    std::unique_ptr<Process> m_server;
+    std::unique_ptr<Process> m_compositor;
+    std::unique_ptr<Process> m_background;
+    std::vector<std::unique_ptr<Process>> m_clients;
+    _XDisplay* m_display = nullptr;
+    int m_runs = 0;
+};
+
+// Whether the tools the desktop tests need are installed (Xvfb, xcompmgr, xrandr, xdotool, import).
+bool desktopToolsAvailable();
+
+// 128 bytes of EDID for a display of that vendor, product and name, in hexadecimal (what the
+// helper's "edid" command takes).
+std::string edidHex(std::uint16_t vendor, std::uint16_t product, const std::string& name);
+
+// A test on a private X server of its own: skipped when the tools are missing.
+class DisplayTest : public ::testing::Test {
+protected:
+    explicit DisplayTest(int width = 1280, int height = 800) : session(width, height) { }
+    void SetUp() override;
+
+    // The screen shows `expected` (within 2/255 per channel) there within the test's patience.
+    void expectPixel(int x, int y, const Rgb& expected);
+    // A click there reaches the background window (started with session.startBackground()).
+    void expectClickReachesBackground(int x, int y);
+
+    // Splits a 2560x800 screen into two monitors side by side: LEFT (the primary) is backed by the
+    // server's one output, "screen", RIGHT by none. Then starts xcompmgr and the background.
+    void startTwoMonitors();
+
+    DesktopSession session;
+};
+
+inline const std::vector<std::string> kLeftMonitor = { "xrandr", "--setmonitor", "LEFT", "1280/339x800/212+0+0", "screen" };
+inline const std::vector<std::string> kRightMonitor = { "xrandr", "--setmonitor", "RIGHT", "1280/339x800/212+1280+0", "none" };
+
+// Where the built program, probe and helper are.
+std::string programPath();
+std::string probePath();
+std::string helperPath();
+
+}
