@@ -402,10 +402,7 @@ void NVDuskWarden::setScheduleEnabled(bool flag)
     announce("scheduleEnabled", [&] {
         m_scheduleEnabled = flag;
         m_paused = false; // ends any override without announcing
-        if (m_started) {
-            reschedule();
-            autoEnableIfNeeded();
-        }
+        scheduleDidChange();
     });
 }
 
@@ -413,10 +410,7 @@ void NVDuskWarden::setStartTime(const std::optional<ns::Date>& date)
 {
     announce("startTime", [&] {
         m_startTime = date;
-        if (m_started) {
-            reschedule();
-            autoEnableIfNeeded();
-        }
+        scheduleDidChange();
     });
 }
 
@@ -424,11 +418,16 @@ void NVDuskWarden::setEndTime(const std::optional<ns::Date>& date)
 {
     announce("endTime", [&] {
         m_endTime = date;
-        if (m_started) {
-            reschedule();
-            autoEnableIfNeeded();
-        }
+        scheduleDidChange();
     });
+}
+
+void NVDuskWarden::scheduleDidChange()
+{
+    if (m_started) {
+        reschedule();
+        autoEnableIfNeeded();
+    }
 }
 
 std::array<ns::Date, 2> NVDuskWarden::adjustedScheduledTimes() const

@@ -92,6 +92,8 @@ private:
     void setStarted(bool);
     void setWasLastVisible(bool);
     void dropScheduleTimer();
+    // A schedule setting changed: a started engine re-arms and brings the tint up or down.
+    void scheduleDidChange();
     void armScheduleTimer(ns::Date fireDate, bool show);
     void orderFrontRegardless(const std::vector<std::shared_ptr<ns::Panel>>&) const;
     void announce(const char* key, const std::function<void()>& body);
