@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -71,6 +73,7 @@ QtBackend::QtBackend(int argc, char** argv)
 
     if (auto* x11 = m_application->nativeInterface<QNativeInterface::QX11Application>()) {
         m_display = x11->display();
+        m_connection = x11->connection();
         if (m_display)
             m_x11Screen = defaultScreen(m_display);
     }
@@ -117,6 +120,10 @@ void QtBackend::waitForEvents(std::optional<Date> deadline)
         double milliseconds = std::ceil((*deadline - Date::now()) * 1000);
         m_deadline->start(static_cast<int>(std::clamp(milliseconds, 0.0, double(INT_MAX))));
     }
+    // NOTE: Qt queues window changes made outside its event handling (an opacity step, a hide) and
+    // sends them only when it next has X work of its own; they must reach the server before we sleep.
+    if (m_connection)
+        xcb_flush(m_connection);
     // Returns once something has been handled: input, a Qt timer, our deadline, or posted work.
     // Whatever ns work that queued runs as soon as the run loop gets control back.
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -185,7 +192,9 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
     if (replaced)
         overlay = std::make_unique<OverlayWindow>(window.ignoresMouseEvents());
     overlay->apply(window, mainScreenGeometry());
-    if (overlay->wantsToBeShown() && m_display)
+    // Looked at afresh when an overlay is about to appear; while it is up, the watcher's notices
+    // keep this current.
+    if (overlay->wantsToBeShown() && !overlay->isVisible() && m_display)
         m_compositing = hasCompositingManager(m_display, m_x11Screen);
     showOrHide(*overlay);
     if (replaced || change == WindowChange::Ordering || change == WindowChange::Level)

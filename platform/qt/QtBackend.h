@@ -14,6 +14,7 @@ class QRect;
 class QScreen;
 class QTimer;
 struct _XDisplay;
+struct xcb_connection_t;
 
 namespace ns::qt {
 
@@ -63,6 +64,7 @@ private:
     std::map<std::uint64_t, std::unique_ptr<OverlayWindow>> m_overlays;
 
     _XDisplay* m_display = nullptr; // Qt's own connection; none off X11
+    xcb_connection_t* m_connection = nullptr; // the same connection, as Qt's requests go out
     int m_x11Screen = 0;
     bool m_compositing = true;
     bool m_reportedNoCompositor = false;

@@ -3,6 +3,7 @@
 //   alpha A        set every panel's opacity at once
 //   fade A S       animate it to A over S seconds
 //   ignores 0|1    whether the panels let clicks through
+//   hide           order the panels out (they stay built)
 //   screens        print the screens the backend reports
 //   wakeups        print how many turns of the run loop did work
 //   quit           take the panels down and leave the run loop (so does the end of input)
@@ -148,6 +149,10 @@ struct Probe {
             for (auto& panel : panels)
                 panel->setIgnoresMouseEvents(ignores != 0);
             ns::log("probe: ignores %ld", static_cast<long>(ignores));
+        } else if (command == "hide") {
+            for (auto& panel : panels)
+                panel->orderOut();
+            ns::log("probe: hidden");
         } else if (command == "screens") {
             printScreens();
         } else if (command == "wakeups") {

@@ -65,6 +65,18 @@ TEST_F(OverlayDisplayTest, OpacityFollowsEveryChange)
     expectCleanQuit(*probe);
 }
 
+TEST_F(OverlayDisplayTest, PanelsOrderedOutLeaveTheScreenWhileTheProgramIdles)
+{
+    ASSERT_TRUE(session.startCompositor());
+    auto* probe = session.startProbe();
+    ASSERT_TRUE(probe);
+    expectPixel(640, 400, tinted(kBlue, 0.2));
+    probe->send("hide");
+    ASSERT_TRUE(probe->waitForOutput("probe: hidden"));
+    expectPixel(640, 400, kWhite);
+    expectCleanQuit(*probe);
+}
+
 TEST_F(OverlayDisplayTest, ClicksPassThroughExactlyWhileThePanelsIgnoreMouseEvents)
 {
     ASSERT_TRUE(session.startCompositor());
