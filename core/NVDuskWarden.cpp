@@ -348,7 +348,7 @@ void NVDuskWarden::autoEnableIfNeededFadeIn(bool fade)
 {
     if (m_paused)
         return;
-    double duration = fade ? 0.2 : 0;
+    double duration = fade ? OverrideFade : 0;
     bool within = currentTimeIsWithinSchedule();
     bool last = m_wasLastVisible;
     if (within) {

@@ -91,44 +91,16 @@ std::optional<ns::Date> XSSettingsStore::settingValue<std::optional<ns::Date>>(c
     return std::nullopt;
 }
 
-template<>
-void XSSettingsStore::setSettingValue<bool>(const char* key, const bool& value)
+void XSSettingsStore::writeSetting(const char* key, ns::Value value)
 {
     willChangeValueForKey(key);
-    store().setBool(key, value);
+    store().setObject(key, std::move(value));
     didChangeValueForKey(key);
 }
 
-template<>
-void XSSettingsStore::setSettingValue<std::int64_t>(const char* key, const std::int64_t& value)
+std::optional<ns::Date> storableTimeOfDay(const std::optional<ns::Date>& date)
 {
-    willChangeValueForKey(key);
-    store().setInteger(key, value);
-    didChangeValueForKey(key);
-}
-
-template<>
-void XSSettingsStore::setSettingValue<double>(const char* key, const double& value)
-{
-    willChangeValueForKey(key);
-    store().setDouble(key, value);
-    didChangeValueForKey(key);
-}
-
-template<>
-void XSSettingsStore::setSettingValue<std::optional<ns::Date>>(const char* key, const std::optional<ns::Date>& value)
-{
-    willChangeValueForKey(key);
-    if (value)
-        store().setObject(key, *value);
-    else
-        store().removeObjectForKey(key);
-    didChangeValueForKey(key);
-}
-
-std::optional<ns::Date> TimeOfDayDate::storable(const std::optional<ns::Date>& date)
-{
-    if (!date || !ns::PropertyList::cannotBeWritten("", *date))
+    if (!date || ns::PropertyList::canHold(*date))
         return date;
     auto& calendar = ns::Calendar::current();
     auto c = calendar.components(*date);

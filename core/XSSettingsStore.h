@@ -42,7 +42,7 @@ public:
     template<class T>
     T settingValue(const char* key) const;
     template<class T>
-    void setSettingValue(const char* key, const T& value);
+    void setSettingValue(const char* key, const T& value) { writeSetting(key, ns::Value(value)); }
 
 protected:
     XSSettingsStore() = default;
@@ -59,6 +59,8 @@ protected:
 
 private:
     void prepare();
+    // Stores the value (none removes the key), announcing the change around the write.
+    void writeSetting(const char* key, ns::Value value);
     static std::recursive_mutex& instanceLock();
     static std::shared_ptr<XSSettingsStore>& instanceSlot(const std::string& className);
 
@@ -75,19 +77,14 @@ double XSSettingsStore::settingValue<double>(const char*) const;
 template<>
 std::optional<ns::Date> XSSettingsStore::settingValue<std::optional<ns::Date>>(const char*) const;
 template<>
-void XSSettingsStore::setSettingValue<bool>(const char*, const bool&);
-template<>
-void XSSettingsStore::setSettingValue<std::int64_t>(const char*, const std::int64_t&);
-template<>
-void XSSettingsStore::setSettingValue<double>(const char*, const double&);
-template<>
-void XSSettingsStore::setSettingValue<std::optional<ns::Date>>(const char*, const std::optional<ns::Date>&);
+inline void XSSettingsStore::setSettingValue<std::optional<ns::Date>>(const char* key, const std::optional<ns::Date>& value)
+{
+    writeSetting(key, value ? ns::Value(*value) : ns::Value());
+}
 
-// A date of which only the local time of day counts. One the store cannot hold (the settings file
-// keeps dates from 1932 to 2069 only) is stored as the same time of day on 1 January 2001.
-struct TimeOfDayDate {
-    static std::optional<ns::Date> storable(const std::optional<ns::Date>&);
-};
+// A date of which only the local time of day counts, as it can be stored: one the settings file
+// cannot hold (it keeps dates from 1932 to 2069 only) becomes the same time of day on 1 January 2001.
+std::optional<ns::Date> storableTimeOfDay(const std::optional<ns::Date>&);
 
 // Declares a stored setting: XS_SETTING(bool, isEnabled, setIsEnabled) gives isEnabled() and
 // setIsEnabled(bool) on the key "isEnabled".
@@ -100,5 +97,5 @@ struct TimeOfDayDate {
     std::optional<ns::Date> getter() const { return settingValue<std::optional<ns::Date>>(#getter); }   \
     void setter(const std::optional<ns::Date>& value)                                                   \
     {                                                                                                   \
-        setSettingValue<std::optional<ns::Date>>(#getter, TimeOfDayDate::storable(value));              \
+        setSettingValue<std::optional<ns::Date>>(#getter, storableTimeOfDay(value));                    \
     }

@@ -1,5 +1,6 @@
 #include <platform/Backend.h>
 #include <platform/Clock.h>
+#include <platform/Immortal.h>
 #include <platform/NotificationCenter.h>
 #include <platform/Notifications.h>
 
@@ -11,16 +12,10 @@ namespace {
 
 // NOTE: never destroyed, so that objects released during exit (windows held by other statics)
 // can still tell the backend.
-union BackendHolder {
-    std::unique_ptr<Backend> backend;
-    BackendHolder() : backend(std::make_unique<HeadlessBackend>()) { }
-    ~BackendHolder() { }
-};
-
 std::unique_ptr<Backend>& currentBackend()
 {
-    static BackendHolder holder;
-    return holder.backend;
+    static Immortal<std::unique_ptr<Backend>> backend(std::make_unique<HeadlessBackend>());
+    return backend.value;
 }
 
 }

@@ -17,10 +17,9 @@ constexpr int kFoldersUp = 4;
 
 std::filesystem::path locateMainResources()
 {
-    std::error_code ec;
-    auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) {
-        log("Could not find the program's resources: /proc/self/exe cannot be read (%@)", ec.message());
+    auto executable = Bundle::executablePath();
+    if (executable.empty()) {
+        log("Could not find the program's resources: /proc/self/exe cannot be read");
         return {};
     }
     if (auto resources = Bundle::resourcesForExecutable(executable))
@@ -29,6 +28,12 @@ std::filesystem::path locateMainResources()
     return {};
 }
 
+}
+
+std::filesystem::path Bundle::executablePath()
+{
+    std::error_code ignored;
+    return std::filesystem::read_symlink("/proc/self/exe", ignored);
 }
 
 Bundle& Bundle::mainBundle()

@@ -20,6 +20,9 @@ public:
     // resources.
     explicit Bundle(std::filesystem::path resourcePath);
 
+    // The running program's file; empty when the system does not say.
+    static std::filesystem::path executablePath();
+
     // The resources folder for a program at that path, or none.
     static std::optional<std::filesystem::path> resourcesForExecutable(const std::filesystem::path& executable);
 

@@ -76,9 +76,8 @@ bool setLoginItemEnabled(const std::string& identifier, bool enabled)
         return false;
     }
 
-    std::error_code ec;
-    auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
+    auto program = Bundle::executablePath();
+    if (program.empty())
         return false;
     auto name = Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleName");
     std::string contents = "[Desktop Entry]\n"

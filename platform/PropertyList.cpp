@@ -177,6 +177,11 @@ std::string PropertyList::serialize(const Dictionary& dictionary)
     return text;
 }
 
+bool PropertyList::canHold(Date date)
+{
+    return wholeSecondsInRange(date).has_value();
+}
+
 std::optional<std::string> PropertyList::cannotBeWritten(const std::string& key, const Value& value)
 {
     // The library takes keys and strings as C strings, so a NUL would cut them short.
@@ -188,7 +193,7 @@ std::optional<std::string> PropertyList::cannotBeWritten(const std::string& key,
         return std::string("an object has no property-list form");
     if (value.isNone())
         return std::string("there is no value");
-    if (auto date = value.date(); date && !wholeSecondsInRange(*date))
+    if (auto date = value.date(); date && !canHold(*date))
         return ns::format("the date %@ lies outside 1932-12-14 to 2069-01-18, the range the settings file can hold", { value });
     return std::nullopt;
 }

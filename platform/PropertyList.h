@@ -34,6 +34,9 @@ public:
     // Why the entry has no place in a property-list file, or none when it has.
     static std::optional<std::string> cannotBeWritten(const std::string& key, const Value&);
 
+    // Whether a date is within the range below.
+    static bool canHold(Date);
+
     // Dates are kept to the whole second, and only within about 68 years of 2001 (1932-12-14 to
     // 2069-01-18): the range of the property-list library's date operations.
     static constexpr double kEarliestDate = -2147483647.0;

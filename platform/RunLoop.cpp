@@ -115,20 +115,7 @@ std::size_t RunLoop::runDueItems(RunLoopMode mode)
 
 void RunLoop::runUntil(Date limit, RunLoopMode mode)
 {
-    while (true) {
-        runDueItems(mode);
-        if (m_stopRequests) {
-            --m_stopRequests;
-            return;
-        }
-        Date now = Date::now();
-        if (now >= limit)
-            return;
-        auto next = nextDueDate(mode);
-        Date deadline = next && *next < limit ? *next : limit;
-        if (deadline > now)
-            Backend::current().waitForEvents(deadline);
-    }
+    spin(limit, mode);
 }
 
 void RunLoop::runFor(double seconds, RunLoopMode mode)
@@ -138,17 +125,28 @@ void RunLoop::runFor(double seconds, RunLoopMode mode)
 
 void RunLoop::run(RunLoopMode mode)
 {
+    spin(std::nullopt, mode);
+}
+
+void RunLoop::spin(std::optional<Date> limit, RunLoopMode mode)
+{
     while (true) {
         runDueItems(mode);
         if (m_stopRequests) {
             --m_stopRequests;
             return;
         }
-        auto next = nextDueDate(mode);
-        if (!next && Clock::current().isManual())
+        Date now = Date::now();
+        if (limit && now >= *limit)
             return;
-        if (!next || *next > Date::now())
-            Backend::current().waitForEvents(next);
+        auto deadline = nextDueDate(mode);
+        if (limit && (!deadline || *limit < *deadline))
+            deadline = limit;
+        // A manual clock with nothing left to run would wait forever.
+        if (!deadline && Clock::current().isManual())
+            return;
+        if (!deadline || *deadline > now)
+            Backend::current().waitForEvents(deadline);
     }
 }
 

@@ -56,6 +56,8 @@ private:
         std::function<void()> work;
     };
     void prune();
+    // Runs items and waits for the next until `limit` (none: until stop()).
+    void spin(std::optional<Date> limit, RunLoopMode mode);
 
     std::vector<Item> m_items;
     std::vector<std::pair<HookId, std::function<void()>>> m_hooks;

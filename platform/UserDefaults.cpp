@@ -54,8 +54,7 @@ int renameWithoutReplacing(const std::filesystem::path& from, const std::filesys
 
 std::string programName()
 {
-    std::error_code ignored;
-    auto executable = std::filesystem::read_symlink("/proc/self/exe", ignored);
+    auto executable = Bundle::executablePath();
     return executable.empty() ? std::string("settings") : executable.filename().string();
 }
 

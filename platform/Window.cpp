@@ -1,3 +1,4 @@
+#include <platform/Immortal.h>
 #include <platform/Window.h>
 
 #include <algorithm>
@@ -21,13 +22,6 @@ struct WindowList {
 
 // NOTE: never destroyed. Windows held by other function-local statics are released during exit,
 // possibly after this list would have been; their destructors still take themselves out of it.
-template<class T>
-union Immortal {
-    T value;
-    Immortal() : value() { }
-    ~Immortal() { }
-};
-
 WindowList& windowList()
 {
     static Immortal<WindowList> list;

@@ -157,7 +157,10 @@ std::vector<ScreenRecord> QtBackend::screens() const
         ScreenRecord record;
         record.frame = nsRectFromQt(screen->geometry(), main);
         record.displayNumber = displayNumberFor(name);
-        record.info = parseEdid(readEdid(m_display, name));
+        auto [info, isNew] = m_displayInfo.try_emplace(name);
+        if (isNew)
+            info->second = parseEdid(readEdid(m_display, name));
+        record.info = info->second;
         records.push_back(std::move(record));
     }
     return records;
@@ -170,6 +173,8 @@ void QtBackend::watchScreen(QScreen* screen)
 
 void QtBackend::scheduleScreenNotice()
 {
+    // Another display may stand behind an output now.
+    m_displayInfo.clear();
     // A hot-plug arrives as several Qt signals in one batch: they make one notice.
     if (m_screenNoticePending)
         return;

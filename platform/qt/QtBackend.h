@@ -70,6 +70,8 @@ private:
     bool m_reportedNoCompositor = false;
     bool m_screenNoticePending = false;
     mutable std::map<std::string, std::uint32_t> m_displayNumbers;
+    // The EDID record of each output, read once per screen change: screens() is asked often.
+    mutable std::map<std::string, DisplayInfo> m_displayInfo;
 };
 
 // The program's start on the desktop: installs the Qt backend, runs `didFinishLaunching` from the

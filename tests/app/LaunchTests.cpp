@@ -11,14 +11,7 @@
 
 namespace {
 
-class LaunchTest : public dw::test::HeadlessTest {
-protected:
-    void store(const std::string& entries)
-    {
-        dw::test::writeFile(configDir.path() / "com.norvale.duskwarden.plist",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + entries + "</dict></plist>\n");
-    }
-};
+using LaunchTest = dw::test::HeadlessTest;
 
 TEST_F(LaunchTest, WithTheDefaultsTheBlueTintIsUpAtOnce)
 {
@@ -32,7 +25,7 @@ TEST_F(LaunchTest, WithTheDefaultsTheBlueTintIsUpAtOnce)
 
 TEST_F(LaunchTest, StoredSettingsAreApplied)
 {
-    store("<key>alphaValue</key><real>0.5</real><key>colorOption</key><integer>0</integer>");
+    storeSettings("<key>alphaValue</key><real>0.5</real><key>colorOption</key><integer>0</integer>");
     auto settings = XSUserDefaults::standardUserDefaults();
     settings->setTintColor(nv_defaultColors()[0]);
     launchTint();
@@ -44,7 +37,7 @@ TEST_F(LaunchTest, StoredSettingsAreApplied)
 
 TEST_F(LaunchTest, TintingOffOrOutsideTheScheduleShowsNothing)
 {
-    store("<key>isEnabled</key><false/>");
+    storeSettings("<key>isEnabled</key><false/>");
     launchTint();
     EXPECT_TRUE(ns::Window::orderedWindows().empty());
     EXPECT_FALSE(NVDuskWarden::sharedInstance()->isStarted());
@@ -53,7 +46,7 @@ TEST_F(LaunchTest, TintingOffOrOutsideTheScheduleShowsNothing)
 TEST_F(LaunchTest, AScheduleThatHasNotBegunArmsItsStart)
 {
     clock->setNow(dw::test::localDate(2026, 3, 2, 6, 0));
-    store("<key>scheduleEnabled</key><true/>");
+    storeSettings("<key>scheduleEnabled</key><true/>");
     launchTint();
     EXPECT_TRUE(ns::Window::orderedWindows().empty());
     ns::RunLoop::main().runUntil(dw::test::localDate(2026, 3, 2, 8, 0, 30));

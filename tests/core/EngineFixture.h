@@ -19,18 +19,6 @@
 
 namespace dw::test {
 
-// Records what an object announces, as "key=value".
-class Announcements : public ns::Object {
-    NS_OBJECT(Announcements, ns::Object)
-public:
-    std::vector<std::string> seen;
-    void observeValueForKeyPath(const std::string& key, ns::Object&, const ns::KeyValueChange& change, const void*) override
-    {
-        seen.push_back(key + "=" + change.newValue.description());
-    }
-    std::vector<std::string> take() { return std::exchange(seen, {}); }
-};
-
 // Two screens of different makes; tests replace them where they need others.
 inline ns::ScreenRecord screenRecord(std::uint32_t number, double x, std::int64_t product, std::int64_t vendor)
 {

@@ -14,26 +14,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Recorder : public ns::Object {
-    NS_OBJECT(Recorder, ns::Object)
-public:
-    std::vector<std::string> seen;
-    void observeValueForKeyPath(const std::string& key, ns::Object&, const ns::KeyValueChange& change, const void*) override
-    {
-        seen.push_back(key + "=" + change.newValue.description());
-    }
-};
-
 class SettingsTest : public HeadlessTest {
 protected:
-    fs::path settingsFile() const { return configDir.path() / "com.norvale.duskwarden.plist"; }
     fs::path autostartEntry() const { return configDir.path() / "autostart" / "com.norvale.duskwardhelper.desktop"; }
 
-    // A settings file as a previous run would have left it.
-    void storeBeforeStart(const std::string& entries)
-    {
-        writeFile(settingsFile(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + entries + "</dict></plist>\n");
-    }
     std::shared_ptr<XSUserDefaults> settingsCapturingLog(std::string& log)
     {
         testing::internal::CaptureStderr();
@@ -73,7 +57,7 @@ TEST_F(SettingsTest, AnEmptyDomainReadsTheRegisteredDefaults)
 
 TEST_F(SettingsTest, AStoredStartAtLoginEnablesTheHelperAgainAtCreation)
 {
-    storeBeforeStart("<key>startAtLogin</key><true/>");
+    storeSettings("<key>startAtLogin</key><true/>");
     auto settings = XSUserDefaults::standardUserDefaults();
     EXPECT_TRUE(settings->startAtLogin());
     EXPECT_TRUE(fs::exists(autostartEntry()));
@@ -82,7 +66,7 @@ TEST_F(SettingsTest, AStoredStartAtLoginEnablesTheHelperAgainAtCreation)
 
 TEST_F(SettingsTest, AStoredNoLeavesTheHelperAlone)
 {
-    storeBeforeStart("<key>startAtLogin</key><false/>");
+    storeSettings("<key>startAtLogin</key><false/>");
     writeFile(autostartEntry(), "[Desktop Entry]\n"); // whatever is there stays
     auto settings = XSUserDefaults::standardUserDefaults();
     EXPECT_FALSE(settings->startAtLogin());
@@ -158,7 +142,7 @@ TEST_F(SettingsTest, ATimeOfDayOnADayTheFileCannotHoldKeepsItsTime)
 TEST_F(SettingsTest, StoredSettingsAnnounceTheirChangesButColourAndStartAtLoginDoNot)
 {
     auto settings = XSUserDefaults::standardUserDefaults();
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<Announcements>();
     for (auto key : { "isEnabled", "screenUID", "alphaValue", "tintColor", "startAtLogin" })
         settings->addObserver(recorder, key, ns::KeyValueObservingOptionNew, nullptr);
     settings->setIsEnabled(false);
@@ -182,7 +166,7 @@ TEST_F(SettingsTest, TheColourIsTheOneInMemory)
 
 TEST_F(SettingsTest, StoredValuesOfTheWrongKindFallBackToTheirDefaultsWithOneLogLine)
 {
-    storeBeforeStart("<key>tintColor</key><data>bm90IGEgY29sb3VyIGF0IGFsbA==</data>"
+    storeSettings("<key>tintColor</key><data>bm90IGEgY29sb3VyIGF0IGFsbA==</data>"
                      "<key>colorOption</key><string>purple</string>"
                      "<key>screenUID</key><date>2026-01-01T00:00:00Z</date>"
                      "<key>isEnabled</key><string>maybe</string>");

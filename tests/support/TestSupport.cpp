@@ -29,6 +29,16 @@ HeadlessTest::HeadlessTest()
     setenv("XDG_CONFIG_HOME", configDir.path().c_str(), 1);
 }
 
+std::filesystem::path HeadlessTest::settingsFile() const
+{
+    return configDir.path() / "com.norvale.duskwarden.plist";
+}
+
+void HeadlessTest::storeSettings(const std::string& entries) const
+{
+    writeFile(settingsFile(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + entries + "</dict></plist>\n");
+}
+
 ns::Date localDate(int year, int month, int day, int hour, int minute, int second)
 {
     return ns::Calendar::current().dateFrom(year, month, day, hour, minute, second);

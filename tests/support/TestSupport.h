@@ -2,12 +2,15 @@
 
 #include <platform/Clock.h>
 #include <platform/Date.h>
+#include <platform/Object.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dw::test {
 
@@ -29,8 +32,27 @@ private:
 class HeadlessTest : public ::testing::Test {
 protected:
     HeadlessTest();
+
+    // The program's settings file in that folder.
+    std::filesystem::path settingsFile() const;
+    // Writes the settings file as an earlier run would have left it: `entries` are the <key> and
+    // value elements of its dictionary.
+    void storeSettings(const std::string& entries) const;
+
     std::shared_ptr<ns::ManualClock> clock;
     TempDir configDir;
+};
+
+// Records what an object announces to it, as "key=value".
+class Announcements : public ns::Object {
+    NS_OBJECT(Announcements, ns::Object)
+public:
+    std::vector<std::string> seen;
+    void observeValueForKeyPath(const std::string& key, ns::Object&, const ns::KeyValueChange& change, const void*) override
+    {
+        seen.push_back(key + "=" + change.newValue.description());
+    }
+    std::vector<std::string> take() { return std::exchange(seen, {}); }
 };
 
 // A date at that wall-clock time in the system time zone.
