@@ -24,25 +24,11 @@ struct Rect {
     constexpr double minY() const { return origin.y; }
     constexpr double maxX() const { return origin.x + size.width; }
     constexpr double maxY() const { return origin.y + size.height; }
-    constexpr double midX() const { return origin.x + size.width / 2; }
-    constexpr double midY() const { return origin.y + size.height / 2; }
     constexpr double width() const { return size.width; }
     constexpr double height() const { return size.height; }
 };
 
-constexpr Point makePoint(double x, double y) { return { x, y }; }
-constexpr Size makeSize(double w, double h) { return { w, h }; }
 constexpr Rect makeRect(double x, double y, double w, double h) { return { { x, y }, { w, h } }; }
 constexpr Rect zeroRect() { return {}; }
-
-bool isEmptyRect(const Rect&);
-bool pointInRect(const Point&, const Rect&);
-Rect insetRect(const Rect&, double dx, double dy);
-Rect offsetRect(const Rect&, double dx, double dy);
-Rect intersectionRect(const Rect&, const Rect&);
-Rect unionRect(const Rect&, const Rect&);
-bool intersectsRect(const Rect&, const Rect&);
-bool containsRect(const Rect& outer, const Rect& inner);
-Rect integralRect(const Rect&);
 
 }

@@ -23,11 +23,6 @@ Value Object::valueForKey(const std::string&) const
     return {};
 }
 
-bool Object::respondsToSelector(const std::string&) const
-{
-    return false;
-}
-
 void Object::addObserver(const std::shared_ptr<Object>& observer, const std::string& key, unsigned options, const void* context)
 {
     if (!observer)

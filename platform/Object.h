@@ -50,9 +50,6 @@ public:
     // Called on the observer for every change of a key it observes, with the context it gave.
     virtual void observeValueForKeyPath(const std::string& key, Object& object, const KeyValueChange& change, const void* context);
 
-    // Whether the object answers an operation by name; classes that take part in feature tests say which.
-    virtual bool respondsToSelector(const std::string& selector) const;
-
 private:
     struct Observation {
         std::weak_ptr<Object> observer;

@@ -83,7 +83,6 @@ std::size_t RunLoop::runDueItems(RunLoopMode mode)
         return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
     });
 
-    m_modeStack.push_back(mode);
     std::size_t ran = 0;
     for (auto& item : due) {
         if (item.timer) {
@@ -101,7 +100,6 @@ std::size_t RunLoop::runDueItems(RunLoopMode mode)
         if (m_stopRequests)
             break;
     }
-    m_modeStack.pop_back();
     prune();
 
     if (ran) {
@@ -154,13 +152,6 @@ void RunLoop::stop()
 {
     ++m_stopRequests;
     Clock::current().wake();
-}
-
-std::optional<RunLoopMode> RunLoop::currentMode() const
-{
-    if (m_modeStack.empty())
-        return std::nullopt;
-    return m_modeStack.back();
 }
 
 RunLoop::HookId RunLoop::addDisplayPassHook(std::function<void()> hook)

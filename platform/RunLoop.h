@@ -32,7 +32,6 @@ public:
     // Runs what is due now in `mode`, without waiting; answers how many items ran.
     std::size_t runDueItems(RunLoopMode mode);
     std::optional<Date> nextDueDate(RunLoopMode mode) const;
-    std::optional<RunLoopMode> currentMode() const;
 
     // The main queue.
     void async(std::function<void()>);
@@ -61,7 +60,6 @@ private:
 
     std::vector<Item> m_items;
     std::vector<std::pair<HookId, std::function<void()>>> m_hooks;
-    std::vector<RunLoopMode> m_modeStack;
     std::uint64_t m_sequence = 0;
     HookId m_nextHook = 1;
     std::uint64_t m_wakeUps = 0;
