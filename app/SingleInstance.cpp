@@ -1,0 +1,57 @@
+#include <app/SingleInstance.h>
+
+#include <platform/Bundle.h>
+#include <platform/Log.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kAlreadyRunning = "Dusk Warden is already running for this user on display %@, so this start ends here";
+constexpr const char* kNoLock = "Dusk Warden runs without its one-instance lock: %@";
+constexpr const char* kFallbackIdentifier = "dusk-warden";
+
+std::string displayName()
+{
+    for (const char* variable : { "DISPLAY", "WAYLAND_DISPLAY" }) {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            return value;
+    }
+    return {};
+}
+
+}
+
+std::string instanceLockName(const std::string& bundleIdentifier, const std::string& display)
+{
+    std::string name = display.empty() ? "none" : display;
+    auto colon = name.rfind(':');
+    auto dot = name.find('.', colon == std::string::npos ? 0 : colon);
+    if (colon != std::string::npos && dot != std::string::npos)
+        name.erase(dot);
+    std::replace(name.begin(), name.end(), '/', '_');
+    return (bundleIdentifier.empty() ? kFallbackIdentifier : bundleIdentifier) + "-" + name + ".lock";
+}
+
+SingleInstance takeSingleInstanceLock()
+{
+    std::string display = displayName();
+    std::string error;
+    auto folder = ns::InstanceLock::userFolder(error);
+    if (folder.empty()) {
+        ns::log(kNoLock, error);
+        return {};
+    }
+    auto result = ns::InstanceLock::acquire(folder, instanceLockName(ns::Bundle::mainBundle().bundleIdentifier(), display));
+    if (auto* lock = std::get_if<std::unique_ptr<ns::InstanceLock>>(&result))
+        return { false, std::move(*lock) };
+    auto& failure = std::get<ns::InstanceLock::Failure>(result);
+    if (failure.refusal == ns::InstanceLock::Refusal::HeldElsewhere) {
+        ns::log(kAlreadyRunning, display.empty() ? std::string("(none)") : display);
+        return { true, nullptr };
+    }
+    ns::log(kNoLock, failure.error);
+    return {};
+}

@@ -1,0 +1,48 @@
+// A second start of the program on the same display and for the same user.
+
+#include "DesktopSession.h"
+
+#include <core/ColorUtilities.h>
+
+#include <platform/Color.h>
+
+#include <gtest/gtest.h>
+
+using namespace dw::desktop;
+
+namespace {
+
+constexpr const char* kAlreadyRunningLine = "Dusk Warden is already running";
+
+using SingleInstanceDisplayTest = DisplayTest;
+
+TEST_F(SingleInstanceDisplayTest, ASecondStartSaysSoOnceAndLeavesTheSingleTint)
+{
+    const auto& c = nv_defaultColors()[4]->components();
+    const Rgb single = blend(c[0], c[1], c[2], 0.2, kWhite);
+    ASSERT_TRUE(session.startCompositor());
+    ASSERT_TRUE(session.startBackground());
+    auto* first = session.startProgram();
+    ASSERT_TRUE(first);
+    expectPixel(640, 400, single);
+
+    auto* second = session.startProgram();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->waitForExit(), 0) << second->output();
+    EXPECT_EQ(second->count(kAlreadyRunningLine), 1u) << second->output();
+    EXPECT_EQ(second->count("\n"), 1u) << "one line and nothing else: " << second->output();
+    EXPECT_FALSE(first->waitForExit(0ms)) << "the first instance runs on";
+    auto seen = session.pixel(640, 400);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(isClose(*seen, single, 2)) << "the tint at twice the strength: " << describe(*seen);
+
+    // Once the first has gone, the next start is the one instance.
+    first->terminate();
+    expectPixel(640, 400, kWhite);
+    auto* third = session.startProgram();
+    ASSERT_TRUE(third);
+    expectPixel(640, 400, single);
+    EXPECT_FALSE(third->waitForExit(0ms)) << third->output();
+}
+
+}

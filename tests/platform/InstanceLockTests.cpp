@@ -1,0 +1,152 @@
+#include "../support/TestSupport.h"
+
+#include <platform/InstanceLock.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using ns::InstanceLock;
+
+constexpr const char* kName = "com.example.tint-:0.lock";
+
+bool isHeld(const InstanceLock::Result& result)
+{
+    return std::holds_alternative<std::unique_ptr<InstanceLock>>(result);
+}
+
+InstanceLock::Refusal refusalOf(const InstanceLock::Result& result)
+{
+    return std::get<InstanceLock::Failure>(result).refusal;
+}
+
+// A child process that takes the lock, says so on a pipe, and then waits until it is killed.
+pid_t startHolder(const std::filesystem::path& folder)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        auto result = InstanceLock::acquire(folder, kName);
+        char answer = isHeld(result) ? 'y' : 'n';
+        if (::write(ready[1], &answer, 1) != 1)
+            ::_exit(2);
+        while (true)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char answer = 0;
+    bool held = ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+    ::close(ready[0]);
+    return held ? pid : -1;
+}
+
+TEST(InstanceLockTest, AHolderInAnotherProcessRefusesTheLockUntilItDies)
+{
+    dw::test::TempDir dir;
+    pid_t holder = startHolder(dir.path());
+    ASSERT_GT(holder, 0);
+
+    auto second = InstanceLock::acquire(dir.path(), kName);
+    ASSERT_FALSE(isHeld(second));
+    EXPECT_EQ(refusalOf(second), InstanceLock::Refusal::HeldElsewhere);
+    EXPECT_TRUE(isHeld(InstanceLock::acquire(dir.path(), "another-display.lock"))) << "a lock of another name is free";
+
+    // Killed without any chance to clean up: the kernel frees the lock.
+    ::kill(holder, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(isHeld(InstanceLock::acquire(dir.path(), kName)));
+}
+
+TEST(InstanceLockTest, ASecondLockInTheSameProcessIsRefusedAndFreedWithTheFirst)
+{
+    dw::test::TempDir dir;
+    auto first = InstanceLock::acquire(dir.path(), kName);
+    ASSERT_TRUE(isHeld(first));
+    EXPECT_EQ(refusalOf(InstanceLock::acquire(dir.path(), kName)), InstanceLock::Refusal::HeldElsewhere);
+    first = InstanceLock::Failure {};
+    EXPECT_TRUE(isHeld(InstanceLock::acquire(dir.path(), kName)));
+}
+
+TEST(InstanceLockTest, ALinkInTheLocksPlaceIsNotFollowed)
+{
+    dw::test::TempDir dir;
+    auto target = dir.path() / "victim";
+    dw::test::writeFile(target, "keep");
+    std::filesystem::create_symlink(target, dir.path() / kName);
+
+    auto result = InstanceLock::acquire(dir.path(), kName);
+    ASSERT_FALSE(isHeld(result));
+    EXPECT_EQ(refusalOf(result), InstanceLock::Refusal::Unavailable);
+    EXPECT_FALSE(std::get<InstanceLock::Failure>(result).error.empty());
+    EXPECT_EQ(dw::test::readFile(target), "keep");
+}
+
+class InstanceLockFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
+            m_saved = runtime;
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
+    void TearDown() override
+    {
+        if (m_saved)
+            ::setenv("XDG_RUNTIME_DIR", m_saved->c_str(), 1);
+    }
+    std::filesystem::path ownFolder() const { return shared.path() / ("dusk-warden-" + std::to_string(::getuid())); }
+
+    dw::test::TempDir shared;
+
+private:
+    std::optional<std::string> m_saved;
+};
+
+TEST_F(InstanceLockFolderTest, TheRuntimeFolderIsUsedWhenSet)
+{
+    dw::test::TempDir runtime;
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    std::string error;
+    EXPECT_EQ(InstanceLock::userFolder(error, shared.path()), runtime.path());
+    ::setenv("XDG_RUNTIME_DIR", "relative/folder", 1);
+    EXPECT_EQ(InstanceLock::userFolder(error, shared.path()), ownFolder()) << "a relative runtime folder is ignored";
+}
+
+TEST_F(InstanceLockFolderTest, WithoutARuntimeFolderAPrivateFolderIsMadeInTheSharedOne)
+{
+    std::string error;
+    auto folder = InstanceLock::userFolder(error, shared.path());
+    ASSERT_EQ(folder, ownFolder()) << error;
+    struct stat status {};
+    ASSERT_EQ(::lstat(folder.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_EQ(InstanceLock::userFolder(error, shared.path()), folder) << "found again on the next start";
+}
+
+TEST_F(InstanceLockFolderTest, APlantedLinkOrAnOpenFolderInTheSharedFolderIsRefused)
+{
+    auto elsewhere = shared.path() / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    ::chmod(elsewhere.c_str(), 0700);
+    std::filesystem::create_directory_symlink(elsewhere, ownFolder());
+    std::string error;
+    EXPECT_TRUE(InstanceLock::userFolder(error, shared.path()).empty());
+    EXPECT_FALSE(error.empty());
+
+    std::filesystem::remove(ownFolder());
+    std::filesystem::create_directory(ownFolder());
+    ::chmod(ownFolder().c_str(), 0777);
+    error.clear();
+    EXPECT_TRUE(InstanceLock::userFolder(error, shared.path()).empty()) << "a folder others may write to";
+    EXPECT_FALSE(error.empty());
+}
+
+}
