@@ -1,16 +1,119 @@
 #include <platform/qt/CompositorWatcher.h>
 #include <platform/qt/X11Display.h>
 
-#include <QByteArray>
+#include <platform/Log.h>
 
+#include <QByteArray>
+#include <QTimer>
+
+#include <xcb/composite.h>
 #include <xcb/xcb.h>
+
+#include <cstdlib>
 
 namespace ns::qt {
 
-CompositorWatcher::CompositorWatcher(_XDisplay* display, int screen, std::function<void()> changed)
-    : m_eventType(watchCompositingManager(display, screen))
-    , m_changed(std::move(changed))
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kRecheckInterval = 10ms;
+// A manager that owns its selection this long without compositing is not waited for any more.
+constexpr auto kGiveUpAfter = 10s;
+
+constexpr const char* kNotCompositing = "The compositing manager has not begun to blend windows, so the tint stays hidden until one does";
+
+xcb_window_t rootOf(xcb_connection_t* connection, int screen)
 {
+    auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screen && roots.rem > 0; ++i)
+        xcb_screen_next(&roots);
+    return roots.rem > 0 ? roots.data->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+}
+
+CompositorWatcher::CompositorWatcher(_XDisplay* display, xcb_connection_t* connection, int screen, std::function<void()> changed)
+    : m_display(display)
+    , m_connection(connection)
+    , m_screen(screen)
+    , m_eventType(watchCompositingManager(display, screen))
+    , m_changed(std::move(changed))
+    , m_recheck(std::make_unique<QTimer>())
+{
+    m_recheck->setInterval(kRecheckInterval);
+    QObject::connect(m_recheck.get(), &QTimer::timeout, m_recheck.get(), [this] { recheck(); });
+    if (m_connection) {
+        auto cookie = xcb_composite_query_version(m_connection, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION);
+        if (auto* reply = xcb_composite_query_version_reply(m_connection, cookie, nullptr)) {
+            m_hasComposite = true;
+            std::free(reply);
+        }
+    }
+}
+
+CompositorWatcher::~CompositorWatcher() = default;
+
+bool CompositorWatcher::isCompositing()
+{
+    if (!hasCompositingManager(m_display, m_screen)) {
+        m_recheck->stop();
+        m_giveUpAt.reset();
+        return false;
+    }
+    if (redirectsSubwindows()) {
+        m_recheck->stop();
+        m_giveUpAt.reset();
+        m_reportedNoRedirect = false;
+        return true;
+    }
+    if (!m_giveUpAt)
+        m_giveUpAt = std::chrono::steady_clock::now() + kGiveUpAfter;
+    if (!m_recheck->isActive())
+        m_recheck->start();
+    return false;
+}
+
+void CompositorWatcher::recheck()
+{
+    if (isCompositing()) {
+        if (m_changed)
+            m_changed();
+        return;
+    }
+    if (m_giveUpAt && std::chrono::steady_clock::now() >= *m_giveUpAt) {
+        m_recheck->stop();
+        if (!m_reportedNoRedirect)
+            log(kNotCompositing);
+        m_reportedNoRedirect = true;
+    }
+}
+
+// NOTE: a probe that changes nothing on screen: a redirected window has a pixmap one may name, an
+// unredirected one answers BadMatch. A 1x1 window off the screen, mapped for the question only,
+// is redirected exactly when the manager redirects the root's subwindows. (Redirecting them
+// ourselves to see BadAccess would race the manager's own redirect and could make it give up.)
+bool CompositorWatcher::redirectsSubwindows() const
+{
+    if (!m_hasComposite)
+        return true;
+    xcb_window_t root = rootOf(m_connection, m_screen);
+    if (root == XCB_WINDOW_NONE)
+        return true;
+    xcb_window_t probe = xcb_generate_id(m_connection);
+    const std::uint32_t overrideRedirect = 1;
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, probe, root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+        XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    xcb_map_window(m_connection, probe);
+    xcb_pixmap_t pixmap = xcb_generate_id(m_connection);
+    auto* error = xcb_request_check(m_connection, xcb_composite_name_window_pixmap_checked(m_connection, probe, pixmap));
+    bool redirected = !error;
+    std::free(error);
+    if (redirected)
+        xcb_free_pixmap(m_connection, pixmap);
+    xcb_destroy_window(m_connection, probe);
+    xcb_flush(m_connection);
+    return redirected;
 }
 
 bool CompositorWatcher::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
@@ -19,8 +122,12 @@ bool CompositorWatcher::nativeEventFilter(const QByteArray& eventType, void* mes
         return false;
     auto* event = static_cast<const xcb_generic_event_t*>(message);
     // Any selection notice will do: the owner is read afresh, and Qt still gets the event.
-    if ((event->response_type & 0x7F) == *m_eventType && m_changed)
-        m_changed();
+    if ((event->response_type & 0x7F) == *m_eventType) {
+        // A new owner gets the whole while to begin compositing.
+        m_giveUpAt.reset();
+        if (m_changed)
+            m_changed();
+    }
     return false;
 }
 

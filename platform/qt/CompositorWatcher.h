@@ -2,25 +2,49 @@
 
 #include <QAbstractNativeEventFilter>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QTimer;
 struct _XDisplay;
+struct xcb_connection_t;
 
 namespace ns::qt {
 
-// Tells when the owner of the compositing manager's selection may have changed, from the XFixes
-// notices among the X events that Qt reads; nothing is polled.
+// Tells whether a compositing manager blends the X screen, and when that may have changed: from
+// the XFixes notices on its selection among the X events that Qt reads. Owning the selection is not
+// enough: a manager owns it a while before it redirects the windows, and until then a translucent
+// window shows as solid colour. Only during that while is anything looked at again (briefly, and
+// for a bounded time); otherwise nothing is polled.
 class CompositorWatcher final : public QAbstractNativeEventFilter {
 public:
-    CompositorWatcher(_XDisplay*, int screen, std::function<void()> changed);
+    CompositorWatcher(_XDisplay*, xcb_connection_t*, int screen, std::function<void()> changed);
+    ~CompositorWatcher() override;
 
     bool isWatching() const { return m_eventType.has_value(); }
+
+    // Looks afresh: a manager owns the selection and the root's subwindows are redirected. While an
+    // owner does not redirect yet, looks again every few milliseconds and calls `changed` once it
+    // does.
+    bool isCompositing();
+
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    bool redirectsSubwindows() const;
+    void recheck();
+
+    _XDisplay* m_display;
+    xcb_connection_t* m_connection;
+    int m_screen;
     std::optional<int> m_eventType;
+    bool m_hasComposite = false;
     std::function<void()> m_changed;
+    std::unique_ptr<QTimer> m_recheck;
+    std::optional<std::chrono::steady_clock::time_point> m_giveUpAt;
+    bool m_reportedNoRedirect = false;
 };
 
 }

@@ -78,14 +78,14 @@ QtBackend::QtBackend(int argc, char** argv)
             m_x11Screen = defaultScreen(m_display);
     }
     if (m_display) {
-        m_compositorWatcher = std::make_unique<CompositorWatcher>(m_display, m_x11Screen, [] {
+        m_compositorWatcher = std::make_unique<CompositorWatcher>(m_display, m_connection, m_x11Screen, [] {
             RunLoop::main().async([] {
                 if (auto* backend = active())
                     backend->compositingMayHaveChanged();
             });
         });
         m_application->installNativeEventFilter(m_compositorWatcher.get());
-        m_compositing = hasCompositingManager(m_display, m_x11Screen);
+        m_compositing = m_compositorWatcher->isCompositing();
     }
 
     for (auto* screen : QGuiApplication::screens())
@@ -199,8 +199,8 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
     overlay->apply(window, mainScreenGeometry());
     // Looked at afresh when an overlay is about to appear; while it is up, the watcher's notices
     // keep this current.
-    if (overlay->wantsToBeShown() && !overlay->isVisible() && m_display)
-        m_compositing = hasCompositingManager(m_display, m_x11Screen);
+    if (overlay->wantsToBeShown() && !overlay->isVisible() && m_compositorWatcher)
+        m_compositing = m_compositorWatcher->isCompositing();
     showOrHide(*overlay);
     if (replaced || change == WindowChange::Ordering || change == WindowChange::Level)
         restack();
@@ -223,7 +223,7 @@ void QtBackend::showOrHide(OverlayWindow& overlay)
 
 void QtBackend::compositingMayHaveChanged()
 {
-    bool compositing = hasCompositingManager(m_display, m_x11Screen);
+    bool compositing = m_compositorWatcher->isCompositing();
     if (compositing == m_compositing)
         return;
     m_compositing = compositing;

@@ -6,6 +6,10 @@
 //   wait-pixel X Y R,G,B TOLERANCE START_NS
 //                        waits up to 10 s until the screen shows that colour at X,Y and prints
 //                        "pixel after N ms", counted from START_NS (Unix time in nanoseconds)
+//   watch-opaque X Y OPAQUE BLENDED
+//                        prints "watching", then reads the pixel at X,Y without pause until it
+//                        shows BLENDED (R,G,B, within 2) or 10 s have passed, and prints
+//                        "opaque N ms" (how long it showed OPAQUE) and "blended" or "not blended"
 //   logind               owns org.freedesktop.login1 on the system bus and, for each line of
 //                        input, sends PrepareForSleep: "sleep" (true), "wake" (false), or
 //                        "impostor-sleep" (true, from a second connection that owns no name)
@@ -119,6 +123,48 @@ int waitPixel(int x, int y, const char* rgb, int tolerance, double startNanoseco
     return found ? 0 : 1;
 }
 
+int watchOpaque(int x, int y, const char* opaqueRgb, const char* blendedRgb)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 1;
+    auto near = [](unsigned long value, unsigned long wanted) {
+        for (int shift : { 16, 8, 0 }) {
+            if (std::abs(int((value >> shift) & 0xFF) - int((wanted >> shift) & 0xFF)) > 2)
+                return false;
+        }
+        return true;
+    };
+    unsigned long opaque = pixelOf(opaqueRgb);
+    unsigned long blended = pixelOf(blendedRgb);
+    say("watching");
+    double opaqueMilliseconds = 0;
+    double opaqueSince = -1; // while the pixel shows OPAQUE: since when
+    bool found = waitFor(10, [&] {
+        XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        unsigned long value = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        double now = unixMilliseconds();
+        if (near(value, opaque) && opaqueSince < 0)
+            opaqueSince = now;
+        if (!near(value, opaque) && opaqueSince >= 0) {
+            opaqueMilliseconds += now - opaqueSince;
+            opaqueSince = -1;
+        }
+        return near(value, blended);
+    });
+    if (opaqueSince >= 0)
+        opaqueMilliseconds += unixMilliseconds() - opaqueSince;
+    char line[64];
+    std::snprintf(line, sizeof line, "opaque %.1f ms", opaqueMilliseconds);
+    say(line);
+    say(found ? "blended" : "not blended");
+    XCloseDisplay(display);
+    return found ? 0 : 1;
+}
+
 int setEdid(const std::string& outputName, const std::string& hex)
 {
     std::vector<unsigned char> bytes;
@@ -197,8 +243,10 @@ int main(int argc, char** argv)
         return logind(argc, argv);
     if (mode == "has-compositor")
         return hasCompositor(argc > 2 ? argv[2] : nullptr);
+    if (mode == "watch-opaque" && argc > 5)
+        return watchOpaque(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], argv[5]);
     if (mode == "wait-pixel" && argc > 6)
         return waitPixel(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], std::atoi(argv[5]), std::strtod(argv[6], nullptr));
-    std::fprintf(stderr, "usage: %s background [R,G,B] | edid OUTPUT HEX | logind | has-compositor [S] | wait-pixel X Y R,G,B TOLERANCE START_NS\n", argv[0]);
+    std::fprintf(stderr, "usage: %s background [R,G,B] | edid OUTPUT HEX | logind | has-compositor [S] | wait-pixel X Y R,G,B TOLERANCE START_NS | watch-opaque X Y OPAQUE BLENDED\n", argv[0]);
     return 2;
 }
