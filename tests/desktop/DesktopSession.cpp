@@ -241,6 +241,7 @@ DesktopSession::~DesktopSession()
     bool keep = ::testing::Test::HasFailure();
     while (!m_clients.empty())
         m_clients.pop_back();
+    m_systemBusDaemon.reset();
     m_background.reset();
     m_compositor.reset();
     if (m_display)
@@ -284,11 +285,23 @@ bool DesktopSession::startSystemBus()
                           << socket.string()
                           << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
                              "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow receive_sender=\"*\"/></policy></busconfig>\n";
-    if (!startClient("dbus-daemon", { "dbus-daemon", "--nofork", "--config-file=" + config.string() }))
+    m_systemBusDaemon = Process::start({ "dbus-daemon", "--nofork", "--config-file=" + config.string() }, environment(),
+        m_directory / ("dbus-daemon-" + std::to_string(m_systemBusStarts++) + ".log"));
+    if (!m_systemBusDaemon)
         return false;
     if (!waitFor([&] { return std::filesystem::exists(socket); }, kPatience))
         return false;
     m_systemBus = "unix:path=" + socket.string();
+    return true;
+}
+
+bool DesktopSession::stopSystemBus()
+{
+    if (!m_systemBusDaemon)
+        return false;
+    m_systemBusDaemon.reset();
+    std::error_code ignored;
+    std::filesystem::remove(m_directory / "system_bus", ignored);
     return true;
 }
 

@@ -85,6 +85,8 @@ public:
     // A private bus in place of the system bus, for the clients started from now on: anyone may
     // own any name on it and send anything. Waits until it accepts connections.
     bool startSystemBus();
+    // Ends that bus; startSystemBus brings it back at the same address.
+    bool stopSystemBus();
 
     // A compositing manager: "xcompmgr" or "picom"; waits until it owns its selection.
     bool startCompositor(const std::string& which = "xcompmgr");
@@ -121,6 +123,8 @@ private:
     std::string m_displayName;
     std::string m_systemBus;
     std::unique_ptr<Process> m_server;
+    std::unique_ptr<Process> m_systemBusDaemon;
+    int m_systemBusStarts = 0;
     std::unique_ptr<Process> m_compositor;
     std::unique_ptr<Process> m_background;
     std::vector<std::unique_ptr<Process>> m_clients;
