@@ -25,7 +25,7 @@ constexpr const char* kLostSystemBus = "The system bus went away: sleep and wake
 constexpr const char* kSystemBusBack = "The system bus is back: sleep and wake are noticed again";
 constexpr const char* kDefaultSocket = "/run/dbus/system_bus_socket";
 
-// The slowest way back to the bus, for when the socket's folder cannot be watched.
+// The way back to the bus when the socket's folder cannot be watched.
 constexpr auto kRetryInterval = 60s;
 // A socket file may appear a moment before its daemon answers.
 constexpr auto kRetrySoon = 250ms;
@@ -65,7 +65,11 @@ SleepWatcher::SleepWatcher()
     QObject::connect(m_retry.get(), &QTimer::timeout, this, [this] { connectToBus(); });
     m_retrySoon->setSingleShot(true);
     m_retrySoon->setInterval(kRetrySoon);
-    QObject::connect(m_retrySoon.get(), &QTimer::timeout, this, [this] { connectToBus(); });
+    QObject::connect(m_retrySoon.get(), &QTimer::timeout, this, [this] {
+        // A socket that does not answer twice gives no further notice when it does.
+        if (!connectToBus())
+            m_retry->start();
+    });
 
     if (!connectToBus()) {
         log(kNoSystemBus);
@@ -75,9 +79,7 @@ SleepWatcher::SleepWatcher()
 
 SleepWatcher::~SleepWatcher()
 {
-    m_folderNotifier.reset();
-    if (m_inotify >= 0)
-        ::close(m_inotify);
+    stopWatchingFolder();
     if (!m_connectionName.isEmpty())
         QDBusConnection::disconnectFromBus(m_connectionName);
 }
@@ -108,10 +110,7 @@ bool SleepWatcher::connectToBus()
     }
     m_retry->stop();
     m_retrySoon->stop();
-    m_folderNotifier.reset();
-    if (m_inotify >= 0)
-        ::close(m_inotify);
-    m_inotify = -1;
+    stopWatchingFolder();
     if (m_saidNoBus)
         log(kSystemBusBack);
     m_saidNoBus = false;
@@ -120,33 +119,46 @@ bool SleepWatcher::connectToBus()
 
 void SleepWatcher::waitForBus()
 {
-    if (!m_retry->isActive())
-        m_retry->start();
-    if (m_inotify >= 0 || m_socket.empty())
-        return;
-    m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (m_inotify < 0)
-        return;
-    if (::inotify_add_watch(m_inotify, m_socket.parent_path().c_str(), IN_CREATE | IN_MOVED_TO | IN_ATTRIB) < 0) {
-        ::close(m_inotify);
-        m_inotify = -1;
-        return;
+    if (m_inotify < 0 && !m_socket.empty()) {
+        m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_inotify >= 0 && ::inotify_add_watch(m_inotify, m_socket.parent_path().c_str(), IN_CREATE | IN_MOVED_TO | IN_ATTRIB) >= 0) {
+            m_folderNotifier = std::make_unique<QSocketNotifier>(m_inotify, QSocketNotifier::Read);
+            QObject::connect(m_folderNotifier.get(), &QSocketNotifier::activated, this, [this] { socketFolderChanged(); });
+        } else {
+            stopWatchingFolder();
+        }
     }
-    m_folderNotifier = std::make_unique<QSocketNotifier>(m_inotify, QSocketNotifier::Read);
-    QObject::connect(m_folderNotifier.get(), &QSocketNotifier::activated, this, [this] { socketFolderChanged(); });
+    // Only what the folder cannot tell is looked for by the clock.
+    if (m_inotify < 0 && !m_retry->isActive())
+        m_retry->start();
+}
+
+void SleepWatcher::stopWatchingFolder()
+{
+    m_folderNotifier.reset();
+    if (m_inotify >= 0)
+        ::close(m_inotify);
+    m_inotify = -1;
 }
 
 void SleepWatcher::socketFolderChanged()
 {
     alignas(inotify_event) char buffer[4096];
     bool socketAppeared = false;
+    bool folderGone = false;
     for (ssize_t count; (count = ::read(m_inotify, buffer, sizeof buffer)) > 0;) {
         for (ssize_t at = 0; at < count;) {
             auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             if (event->len > 0 && m_socket.filename() == event->name)
                 socketAppeared = true;
+            if (event->mask & IN_IGNORED)
+                folderGone = true;
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
+    }
+    if (folderGone) {
+        stopWatchingFolder();
+        m_retry->start();
     }
     if (socketAppeared && !connectToBus())
         m_retrySoon->start();

@@ -14,8 +14,9 @@ namespace ns::qt {
 // Turns logind's PrepareForSleep(bool) on the system bus into the workspace's will-sleep and
 // did-wake notices. Only the signal from the owner of org.freedesktop.login1 counts. Without a
 // system bus it says so once and waits for one: it connects as soon as the bus's socket appears
-// in its folder (inotify), and tries again once a minute besides. A lost connection counts as a
-// wake, since the wake may be what was lost, and the watcher then waits for the bus again.
+// in its folder (inotify), or tries once a minute where that folder cannot be watched. A lost
+// connection counts as a wake, since the wake may be what was lost, and the watcher then waits
+// for the bus again.
 class SleepWatcher final : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +31,7 @@ private Q_SLOTS:
 private:
     bool connectToBus();
     void waitForBus();
+    void stopWatchingFolder();
     void socketFolderChanged();
     void post(bool sleeping);
 
