@@ -10,6 +10,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace ns::qt {
 
@@ -18,10 +19,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kRecheckInterval = 10ms;
-// A manager that owns its selection this long without compositing is not waited for any more.
+// How long a new owner of the selection is given to begin compositing.
 constexpr auto kGiveUpAfter = 10s;
-
-constexpr const char* kNotCompositing = "The compositing manager has not begun to blend windows, so the tint stays hidden until one does";
 
 xcb_window_t rootOf(xcb_connection_t* connection, int screen)
 {
@@ -44,6 +43,12 @@ CompositorWatcher::CompositorWatcher(_XDisplay* display, xcb_connection_t* conne
     m_recheck->setInterval(kRecheckInterval);
     QObject::connect(m_recheck.get(), &QTimer::timeout, m_recheck.get(), [this] { recheck(); });
     if (m_connection) {
+        std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+        auto atom = xcb_intern_atom(m_connection, false, static_cast<std::uint16_t>(name.size()), name.c_str());
+        if (auto* reply = xcb_intern_atom_reply(m_connection, atom, nullptr)) {
+            m_selection = reply->atom;
+            std::free(reply);
+        }
         auto cookie = xcb_composite_query_version(m_connection, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION);
         if (auto* reply = xcb_composite_query_version_reply(m_connection, cookie, nullptr)) {
             m_hasComposite = true;
@@ -56,15 +61,21 @@ CompositorWatcher::~CompositorWatcher() = default;
 
 bool CompositorWatcher::isCompositing()
 {
-    if (!hasCompositingManager(m_display, m_screen)) {
+    if (m_selection == XCB_ATOM_NONE)
+        return hasCompositingManager(m_display, m_screen);
+    std::uint32_t owner = selectionOwner();
+    if (owner == XCB_WINDOW_NONE || owner != m_pendingOwner) {
         m_recheck->stop();
         m_giveUpAt.reset();
-        return false;
+        m_pendingOwner = owner;
     }
+    if (owner == XCB_WINDOW_NONE)
+        return false;
+    if (owner == m_confirmedOwner)
+        return true;
     if (redirectsSubwindows()) {
         m_recheck->stop();
-        m_giveUpAt.reset();
-        m_reportedNoRedirect = false;
+        m_confirmedOwner = owner;
         return true;
     }
     if (!m_giveUpAt)
@@ -76,17 +87,21 @@ bool CompositorWatcher::isCompositing()
 
 void CompositorWatcher::recheck()
 {
-    if (isCompositing()) {
-        if (m_changed)
-            m_changed();
-        return;
-    }
-    if (m_giveUpAt && std::chrono::steady_clock::now() >= *m_giveUpAt) {
-        m_recheck->stop();
-        if (!m_reportedNoRedirect)
-            log(kNotCompositing);
-        m_reportedNoRedirect = true;
-    }
+    // A manager that has owned its selection this long is no longer starting: it may simply not
+    // redirect while nothing translucent is up (a full-screen window unredirected), and it does
+    // once an overlay appears.
+    if (m_giveUpAt && std::chrono::steady_clock::now() >= *m_giveUpAt)
+        m_confirmedOwner = m_pendingOwner;
+    if (isCompositing() && m_changed)
+        m_changed();
+}
+
+std::uint32_t CompositorWatcher::selectionOwner() const
+{
+    auto* reply = xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_selection), nullptr);
+    std::uint32_t owner = reply ? reply->owner : std::uint32_t(XCB_WINDOW_NONE);
+    std::free(reply);
+    return owner;
 }
 
 // NOTE: a probe that changes nothing on screen: a redirected window has a pixmap one may name, an
@@ -123,8 +138,10 @@ bool CompositorWatcher::nativeEventFilter(const QByteArray& eventType, void* mes
     auto* event = static_cast<const xcb_generic_event_t*>(message);
     // Any selection notice will do: the owner is read afresh, and Qt still gets the event.
     if ((event->response_type & 0x7F) == *m_eventType) {
-        // A new owner gets the whole while to begin compositing.
-        m_giveUpAt.reset();
+        // NOTE: a manager started again may own through a window of the same id: what was seen
+        // of the owner before counts no more.
+        m_confirmedOwner = XCB_WINDOW_NONE;
+        m_pendingOwner = XCB_WINDOW_NONE;
         if (m_changed)
             m_changed();
     }

@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,15 +26,16 @@ public:
 
     bool isWatching() const { return m_eventType.has_value(); }
 
-    // Looks afresh: a manager owns the selection and the root's subwindows are redirected. While an
-    // owner does not redirect yet, looks again every few milliseconds and calls `changed` once it
-    // does.
+    // Looks afresh: a manager owns the selection and, for an owner not seen compositing before, the
+    // root's subwindows are redirected. While a new owner does not redirect yet, looks again every
+    // few milliseconds and calls `changed` once it does (or, after a while, trusts it all the same).
     bool isCompositing();
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     bool redirectsSubwindows() const;
+    std::uint32_t selectionOwner() const;
     void recheck();
 
     _XDisplay* m_display;
@@ -43,8 +45,11 @@ private:
     bool m_hasComposite = false;
     std::function<void()> m_changed;
     std::unique_ptr<QTimer> m_recheck;
+    std::uint32_t m_selection = 0;
+    // The owner being waited for, and the last owner seen compositing: it is trusted while it owns.
+    std::uint32_t m_pendingOwner = 0;
+    std::uint32_t m_confirmedOwner = 0;
     std::optional<std::chrono::steady_clock::time_point> m_giveUpAt;
-    bool m_reportedNoRedirect = false;
 };
 
 }
