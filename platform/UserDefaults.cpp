@@ -124,16 +124,22 @@ void UserDefaults::load()
         return;
     }
     struct stat info;
-    std::string refusal;
-    if (::fstat(fd, &info) != 0)
-        refusal = errorText(errno);
-    else if (!S_ISREG(info.st_mode))
-        refusal = "it is not a regular file";
-    else if (static_cast<std::uint64_t>(info.st_size) > kMaximumSettingsFileSize)
-        refusal = "it is larger than 4 MB";
-    if (!refusal.empty()) {
+    if (::fstat(fd, &info) != 0) {
+        int error = errno;
         ::close(fd);
-        setAside(refusal);
+        setAside(errorText(error));
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        // A device, FIFO or folder is not ours to move or replace.
+        ::close(fd);
+        m_canWrite = false;
+        log("The settings file %@ could not be read (it is not a regular file); the defaults are used and no setting will be saved", m_path.string());
+        return;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > kMaximumSettingsFileSize) {
+        ::close(fd);
+        setAside("it is larger than 4 MB");
         return;
     }
     std::string bytes;
@@ -266,8 +272,9 @@ bool UserDefaults::write()
             log("Could not save the settings to %@: it is not a regular file", m_path.string());
             return false;
         }
-        // The owner's choice, respected even by a process that could write anyway.
-        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        // The owner's choice, respected even by a process that could write anyway: the rename
+        // would replace the file all the same.
+        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || (::access(m_path.c_str(), W_OK) != 0 && errno == EACCES)) {
             if (!std::exchange(m_reportedReadOnly, true))
                 log("The settings file %@ is read-only; changes are kept for this session only", m_path.string());
             return false;

@@ -196,7 +196,7 @@ struct StoredOpacity {
 
 void PrintTo(const StoredOpacity& opacity, std::ostream* out)
 {
-    *out << opacity.element;
+    *out << opacity.name;
 }
 
 class StoredOpacityTest : public SettingsTest, public testing::WithParamInterface<StoredOpacity> { };

@@ -72,7 +72,6 @@ TEST_P(UnreadableSettingsFileTest, TheProgramStartsWithTheDefaultTint)
     ASSERT_TRUE(program);
     expectPixel(640, 400, kDefaultTint);
     EXPECT_TRUE(program->waitForOutput("could not be read")) << program->output();
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(session.settingsFile()))) << "the first write makes a new file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableSettingsFileTest,

@@ -238,29 +238,35 @@ TEST_F(UserDefaultsTest, AnUnreadableFileIsKeptAsideAndTheDefaultsAreUsed)
     }
 }
 
-TEST_F(UserDefaultsTest, SomethingOtherThanARegularFileIsSetAsideWithoutBeingRead)
+TEST_F(UserDefaultsTest, SomethingOtherThanARegularFileIsNeitherReadNorReplaced)
 {
-    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-        // Read as a file, it never ends; opened as a FIFO without a writer, it blocks.
-        { "a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); } },
-        { "a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); } },
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool()> unchanged;
     };
-    for (const auto& [name, make] : cases) {
-        SCOPED_TRACE(name);
-        make();
+    const std::vector<Case> cases = {
+        // Read as a file, it never ends; opened as a FIFO without a writer, it blocks.
+        { "a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); },
+            [&] { return fs::is_symlink(file) && fs::read_symlink(file) == "/dev/zero" && fs::is_character_file("/dev/zero"); } },
+        { "a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, [&] { return fs::is_fifo(fs::symlink_status(file)); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
         std::optional<UserDefaults> defaults;
         auto lines = logLinesOf([&] { defaults.emplace(file); });
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find("not a regular file"), std::string::npos) << lines[0];
-        const fs::path aside = file.string() + kDamagedSuffix;
-        EXPECT_TRUE(fs::exists(fs::symlink_status(aside))) << "the entry itself is kept aside";
+        defaults->registerDefaults({ { "isEnabled", true } });
+        EXPECT_TRUE(defaults->boolForKey("isEnabled"));
 
         defaults->setBool("isEnabled", false);
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
-        EXPECT_EQ(UserDefaults(file).persistentDomain(), (Dictionary { { "isEnabled", false } }));
-        EXPECT_TRUE(fs::is_character_file("/dev/zero"));
+        EXPECT_FALSE(defaults->boolForKey("isEnabled")) << "kept in memory";
+        EXPECT_FALSE(defaults->synchronize());
+        EXPECT_TRUE(c.unchanged());
+        EXPECT_EQ(std::distance(fs::directory_iterator(configDir.path()), fs::directory_iterator()), 1);
         fs::remove(file);
-        fs::remove(aside);
     }
 }
 
