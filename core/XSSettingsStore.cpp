@@ -5,6 +5,7 @@
 #include <platform/PropertyList.h>
 #include <platform/UserDefaults.h>
 
+#include <cmath>
 #include <map>
 
 std::recursive_mutex& XSSettingsStore::instanceLock()
@@ -47,7 +48,14 @@ void XSSettingsStore::reportWrongKind(const std::string& key, const ns::Value& s
 {
     if (!m_reportedKeys.insert(key).second)
         return;
-    ns::log("Warning: the setting \"%@\" holds %@ where %@ belongs; using its default instead", key, stored.kindName(), expected);
+    std::string held;
+    if (stored.isObject())
+        held = stored.description();
+    else if (stored.isString())
+        held = "the string \"" + *stored.string() + "\"";
+    else
+        held = std::string("the ") + stored.kindName() + " " + stored.description();
+    ns::log("Warning: the setting \"%@\" holds %@ where %@ belongs; using its default instead", key, held, expected);
 }
 
 ns::Value XSSettingsStore::numberOrDefault(const char* key, const char* expected) const
@@ -57,6 +65,17 @@ ns::Value XSSettingsStore::numberOrDefault(const char* key, const char* expected
         return value;
     reportWrongKind(key, value, expected);
     return registeredValue(key);
+}
+
+double XSSettingsStore::fractionValue(const char* key) const
+{
+    static constexpr const char* expected = "a number from 0 to 1";
+    auto value = numberOrDefault(key, expected);
+    double fraction = value.doubleValue();
+    if (std::isfinite(fraction) && fraction >= 0 && fraction <= 1)
+        return fraction;
+    reportWrongKind(key, value, expected);
+    return registeredValue(key).doubleValue();
 }
 
 template<>

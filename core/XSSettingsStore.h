@@ -56,6 +56,8 @@ protected:
     void reportWrongKind(const std::string& key, const ns::Value& stored, const char* expected) const;
     // The stored number, or the registered default when the stored value is not a number.
     ns::Value numberOrDefault(const char* key, const char* expected) const;
+    // The stored number when it is finite and within 0...1, else the registered default.
+    double fractionValue(const char* key) const;
 
 private:
     void prepare();
@@ -91,6 +93,11 @@ std::optional<ns::Date> storableTimeOfDay(const std::optional<ns::Date>&);
 #define XS_SETTING(Type, getter, setter)                                                                \
     Type getter() const { return settingValue<Type>(#getter); }                                         \
     void setter(const Type& value) { setSettingValue<Type>(#getter, value); }
+
+// Declares a stored fraction (0...1): XS_FRACTION_SETTING(alphaValue, setAlphaValue).
+#define XS_FRACTION_SETTING(getter, setter)                                                             \
+    double getter() const { return fractionValue(#getter); }                                            \
+    void setter(double value) { setSettingValue<double>(#getter, value); }
 
 // Declares a stored time of day: XS_TIME_SETTING(startTime, setStartTime).
 #define XS_TIME_SETTING(getter, setter)                                                                 \

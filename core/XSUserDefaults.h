@@ -20,7 +20,7 @@ public:
     XS_SETTING(std::int64_t, colorOption, setColorOption)
     ns::ColorRef tintColor() const { return m_tintColor; }
     void setTintColor(const ns::ColorRef&);
-    XS_SETTING(double, alphaValue, setAlphaValue)
+    XS_FRACTION_SETTING(alphaValue, setAlphaValue)
     XS_SETTING(bool, scheduleEnabled, setScheduleEnabled)
     XS_TIME_SETTING(startTime, setStartTime)
     XS_TIME_SETTING(endTime, setEndTime)

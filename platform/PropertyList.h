@@ -1,29 +1,41 @@
 #pragma once
 
+#include <platform/Object.h>
 #include <platform/Value.h>
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace ns {
 
 // The XML property-list form of a dictionary of values: boolean, integer, real, date, data and
-// string elements. Objects have no such form.
+// string elements. Other objects have no such form.
 class PropertyList {
 public:
-    struct SkippedEntry {
-        std::string key;
-        std::string reason;
+    // An entry of a kind that a setting does not hold (an array, a dictionary, a date the library
+    // cannot represent), kept as it was read so that a rewrite of the file writes it back.
+    class KeptValue final : public Object {
+        NS_OBJECT(KeptValue, Object)
+    public:
+        KeptValue(std::shared_ptr<void> node, std::string kind) : m_node(std::move(node)), m_kind(std::move(kind)) { }
+        // "an array", "a dictionary", ...
+        std::string description() const override { return m_kind; }
+        const std::shared_ptr<void>& node() const { return m_node; }
+
+    private:
+        std::shared_ptr<void> m_node;
+        std::string m_kind;
     };
 
     struct Parsed {
         // None when the bytes are not a property list with a dictionary at the top; `error` says why.
+        // Entries that a Value cannot hold are KeptValue objects; a <real> whose text is not a
+        // number is its text, a string.
         std::optional<Dictionary> dictionary;
         std::string error;
-        // Entries of the dictionary that a Value cannot hold; they are not in `dictionary`.
-        std::vector<SkippedEntry> skipped;
     };
 
     static Parsed parseDictionary(std::string_view bytes);
@@ -41,6 +53,9 @@ public:
     // 2069-01-18): the range of the property-list library's date operations.
     static constexpr double kEarliestDate = -2147483647.0;
     static constexpr double kLatestDate = 2147483646.0;
+
+    // Deeper files are refused before the library sees them: its reader recurses once per level.
+    static constexpr std::size_t kMaximumDepth = 256;
 };
 
 }

@@ -3,6 +3,8 @@
 #include <platform/PropertyList.h>
 #include <platform/UserDefaults.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace ns {
@@ -52,6 +55,16 @@ int renameWithoutReplacing(const std::filesystem::path& from, const std::filesys
     return std::rename(from.c_str(), to.c_str());
 }
 
+// What mkostemp puts in place of XXXXXX.
+bool isTemporaryFileOf(const std::string& name, const std::string& file)
+{
+    const std::string prefix = file + ".tmp-";
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix))
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+        [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
 std::string programName()
 {
     auto executable = Bundle::executablePath();
@@ -77,21 +90,66 @@ std::filesystem::path UserDefaults::standardPath()
 UserDefaults::UserDefaults(std::filesystem::path file)
     : m_path(std::move(file))
 {
+    removeLeftoverTemporaryFiles();
     load();
+}
+
+void UserDefaults::removeLeftoverTemporaryFiles() const
+{
+    // NOTE: safe only while no other process writes this file; the program holds its instance lock
+    // before it opens its settings.
+    auto sweep = [](const std::filesystem::path& file) {
+        std::error_code ec;
+        auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+        const std::string name = file.filename().string();
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (isTemporaryFileOf(it->path().filename().string(), name) && it->symlink_status(ec).type() == std::filesystem::file_type::regular)
+                ::unlink(it->path().c_str());
+        }
+    };
+    sweep(m_path);
+    if (auto target = followLinks(m_path); target != m_path)
+        sweep(target);
 }
 
 void UserDefaults::load()
 {
-    int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO in the file's place cannot hold up the start; what was opened is
+    // checked, not the path, which may change in between.
+    int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return;
         setAside(errorText(errno));
         return;
     }
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        int error = errno;
+        ::close(fd);
+        setAside(errorText(error));
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        // A device, FIFO or folder is not ours to move or replace.
+        ::close(fd);
+        m_canWrite = false;
+        log("The settings file %@ could not be read (it is not a regular file); the defaults are used and no setting will be saved", m_path.string());
+        return;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > kMaximumSettingsFileSize) {
+        ::close(fd);
+        setAside("it is larger than 4 MB");
+        return;
+    }
     std::string bytes;
     std::vector<char> buffer(64 * 1024);
     for (;;) {
+        if (bytes.size() > kMaximumSettingsFileSize) {
+            ::close(fd);
+            setAside("it is larger than 4 MB");
+            return;
+        }
         ssize_t count = ::read(fd, buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR)
             continue;
@@ -112,8 +170,6 @@ void UserDefaults::load()
         setAside(parsed.error);
         return;
     }
-    for (const auto& entry : parsed.skipped)
-        log("Ignoring the setting \"%@\" in %@: it holds %@", entry.key, m_path.string(), entry.reason);
     m_domain = std::move(*parsed.dictionary);
 }
 
@@ -210,6 +266,20 @@ bool UserDefaults::write()
     m_unsaved = true;
     if (!m_canWrite)
         return false;
+    struct stat info;
+    if (::stat(m_path.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) {
+            log("Could not save the settings to %@: it is not a regular file", m_path.string());
+            return false;
+        }
+        // The owner's choice, respected even by a process that could write anyway: the rename
+        // would replace the file all the same.
+        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || (::access(m_path.c_str(), W_OK) != 0 && errno == EACCES)) {
+            if (!std::exchange(m_reportedReadOnly, true))
+                log("The settings file %@ is read-only; changes are kept for this session only", m_path.string());
+            return false;
+        }
+    }
     if (auto error = writeFileAtomically(m_path, PropertyList::serialize(m_domain))) {
         log("Could not save the settings to %@: %@", m_path.string(), *error);
         return false;
@@ -233,8 +303,25 @@ std::filesystem::path userConfigDirectory()
     return std::filesystem::current_path(ignored) / ".config";
 }
 
-std::optional<std::string> writeFileAtomically(const std::filesystem::path& file, std::string_view contents)
+std::filesystem::path followLinks(const std::filesystem::path& path)
 {
+    auto current = path;
+    // The kernel's own limit on links in one lookup.
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, ec)))
+            return current;
+        auto target = std::filesystem::read_symlink(current, ec);
+        if (ec)
+            return current;
+        current = target.is_absolute() ? target : (current.parent_path() / target).lexically_normal();
+    }
+    return current;
+}
+
+std::optional<std::string> writeFileAtomically(const std::filesystem::path& link, std::string_view contents)
+{
+    const auto file = followLinks(link);
     std::error_code ec;
     auto folder = file.parent_path();
     if (!folder.empty() && !std::filesystem::create_directories(folder, ec) && ec)
@@ -244,6 +331,8 @@ std::optional<std::string> writeFileAtomically(const std::filesystem::path& file
     int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return "could not create a temporary file in " + folder.string() + ": " + errorText(errno);
+    struct stat existing;
+    const bool keepMode = ::stat(file.c_str(), &existing) == 0;
     auto fail = [&](const char* step, int error) -> std::optional<std::string> {
         if (fd >= 0)
             ::close(fd);
@@ -262,6 +351,8 @@ std::optional<std::string> writeFileAtomically(const std::filesystem::path& file
         next += count;
         left -= static_cast<std::size_t>(count);
     }
+    if (keepMode && ::fchmod(fd, existing.st_mode & 07777) != 0)
+        return fail("could not set the permissions of the temporary file", errno);
     // NOTE: the data must be on disk before the rename makes it the file; otherwise a crash just
     // after the rename can leave an empty or partial file under the real name.
     if (::fsync(fd) != 0)

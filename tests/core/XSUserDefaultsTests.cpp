@@ -186,6 +186,55 @@ TEST_F(SettingsTest, StoredValuesOfTheWrongKindFallBackToTheirDefaultsWithOneLog
     EXPECT_NE(log.find("\"screenUID\""), std::string::npos);
 }
 
+struct StoredOpacity {
+    const char* name;
+    const char* element;
+    // What the store reads back afterwards, as a log line shows it; none for an opacity in range.
+    const char* keptAs;
+    double read;
+};
+
+void PrintTo(const StoredOpacity& opacity, std::ostream* out)
+{
+    *out << opacity.name;
+}
+
+class StoredOpacityTest : public SettingsTest, public testing::WithParamInterface<StoredOpacity> { };
+
+TEST_P(StoredOpacityTest, OnlyAFiniteOpacityFromZeroToOneIsUsed)
+{
+    const auto& c = GetParam();
+    storeSettings(std::string("<key>alphaValue</key>") + c.element);
+    auto settings = XSUserDefaults::standardUserDefaults();
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(settings->alphaValue(), c.read);
+    EXPECT_EQ(settings->alphaValue(), c.read);
+    std::string log = testing::internal::GetCapturedStderr();
+    if (!c.keptAs) {
+        EXPECT_EQ(log, "");
+        return;
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("\"alphaValue\""), std::string::npos) << log;
+    EXPECT_NE(log.find(c.keptAs), std::string::npos) << log;
+    // The file keeps what the user wrote, through the rewrite that stores the colour.
+    EXPECT_EQ(ns::UserDefaults(settingsFile()).objectForKey("alphaValue").description(), c.keptAs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, StoredOpacityTest,
+    testing::Values(StoredOpacity { "NaN", "<real>nan</real>", "nan", 0.20000000298023224 },
+        StoredOpacity { "Infinity", "<real>+infinity</real>", "inf", 0.20000000298023224 },
+        StoredOpacity { "MinusInfinity", "<real>-infinity</real>", "-inf", 0.20000000298023224 },
+        StoredOpacity { "Huge", "<real>1e308</real>", "1e+308", 0.20000000298023224 },
+        StoredOpacity { "Five", "<real>5</real>", "5", 0.20000000298023224 },
+        StoredOpacity { "Negative", "<real>-0.5</real>", "-0.5", 0.20000000298023224 },
+        StoredOpacity { "Text", "<real>abc</real>", "abc", 0.20000000298023224 },
+        StoredOpacity { "Zero", "<real>0</real>", nullptr, 0.0 },
+        StoredOpacity { "One", "<real>1.0</real>", nullptr, 1.0 },
+        StoredOpacity { "Half", "<real> 0.5 </real>", nullptr, 0.5 }),
+    [](const testing::TestParamInfo<StoredOpacity>& info) { return info.param.name; });
+
 TEST_F(SettingsTest, TheSettingsFileIsAPropertyListOtherReadersUnderstand)
 {
     if (std::system("python3 -c 'import plistlib' 2>/dev/null") != 0)

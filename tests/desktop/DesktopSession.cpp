@@ -442,6 +442,11 @@ void DisplayTest::startTwoMonitors()
     ASSERT_TRUE(session.startBackground());
 }
 
+bool waitUntil(const std::function<bool()>& condition, Milliseconds timeout)
+{
+    return waitFor(condition, timeout);
+}
+
 bool desktopToolsAvailable()
 {
     static const char* const tools[] = { "Xvfb", "xcompmgr", "xrandr", "xdotool", "import" };

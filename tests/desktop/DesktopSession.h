@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -131,6 +132,9 @@ private:
     _XDisplay* m_display = nullptr;
     int m_runs = 0;
 };
+
+// Whether `condition` holds within the timeout, looking again every few milliseconds.
+bool waitUntil(const std::function<bool()>& condition, Milliseconds timeout = kPatience);
 
 // Whether the tools the desktop tests need are installed (Xvfb, xcompmgr, xrandr, xdotool, import).
 bool desktopToolsAvailable();

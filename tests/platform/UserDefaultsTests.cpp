@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,15 @@ protected:
 
 // 2026-03-02 13:00:00 in Berlin, the fixture's clock.
 constexpr const char* kDamagedSuffix = ".damaged-20260302-130000";
+
+std::string repeated(const std::string& text, int times)
+{
+    std::string all;
+    all.reserve(text.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
 
 Date unixDate(double seconds)
 {
@@ -198,6 +208,9 @@ TEST_F(UserDefaultsTest, AnUnreadableFileIsKeptAsideAndTheDefaultsAreUsed)
         { "truncated", valid.substr(0, valid.size() / 2) },
         { "array at the top", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><true/></array></plist>" },
         { "empty", "" },
+        // The property-list reader recurses once per level and would overflow the stack.
+        { "nested 200,000 levels deep", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>" + repeated("<array>", 200'000) + "</dict></plist>" },
+        { "over 4 MB", valid.substr(0, valid.size() - 9) + "<!--" + std::string(4 * 1024 * 1024, ' ') + "-->" + valid.substr(valid.size() - 9) },
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
@@ -225,6 +238,102 @@ TEST_F(UserDefaultsTest, AnUnreadableFileIsKeptAsideAndTheDefaultsAreUsed)
     }
 }
 
+TEST_F(UserDefaultsTest, SomethingOtherThanARegularFileIsNeitherReadNorReplaced)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool()> unchanged;
+    };
+    const std::vector<Case> cases = {
+        // Read as a file, it never ends; opened as a FIFO without a writer, it blocks.
+        { "a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); },
+            [&] { return fs::is_symlink(file) && fs::read_symlink(file) == "/dev/zero" && fs::is_character_file("/dev/zero"); } },
+        { "a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, [&] { return fs::is_fifo(fs::symlink_status(file)); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        std::optional<UserDefaults> defaults;
+        auto lines = logLinesOf([&] { defaults.emplace(file); });
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("not a regular file"), std::string::npos) << lines[0];
+        defaults->registerDefaults({ { "isEnabled", true } });
+        EXPECT_TRUE(defaults->boolForKey("isEnabled"));
+
+        defaults->setBool("isEnabled", false);
+        EXPECT_FALSE(defaults->boolForKey("isEnabled")) << "kept in memory";
+        EXPECT_FALSE(defaults->synchronize());
+        EXPECT_TRUE(c.unchanged());
+        EXPECT_EQ(std::distance(fs::directory_iterator(configDir.path()), fs::directory_iterator()), 1);
+        fs::remove(file);
+    }
+}
+
+TEST_F(UserDefaultsTest, AWriteThroughALinkReplacesItsTargetAndKeepsItsPermissions)
+{
+    const fs::path dotfiles = configDir.path() / "dotfiles";
+    const fs::path target = dotfiles / "settings.plist";
+    writeFile(target, PropertyList::serialize({ { "colorOption", 2 } }));
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("dotfiles/settings.plist", file);
+
+    UserDefaults defaults(file);
+    EXPECT_EQ(defaults.integerForKey("colorOption"), 2);
+    defaults.setBool("isEnabled", false);
+
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(fs::read_symlink(file), "dotfiles/settings.plist");
+    EXPECT_EQ(UserDefaults(target).persistentDomain(), (Dictionary { { "colorOption", 2 }, { "isEnabled", false } }));
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), fs::directory_iterator()), 1) << "no temporary file left beside the target";
+}
+
+TEST_F(UserDefaultsTest, AReadOnlyFileIsNotReplacedAndTheChangeIsKeptInMemory)
+{
+    const std::string before = PropertyList::serialize({ { "colorOption", 2 } });
+    writeFile(file, before);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    UserDefaults defaults(file);
+    auto lines = logLinesOf([&] {
+        defaults.setBool("isEnabled", false);
+        defaults.setInteger("colorOption", 3);
+    });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("read-only"), std::string::npos) << lines[0];
+    EXPECT_FALSE(defaults.boolForKey("isEnabled"));
+    EXPECT_EQ(defaults.integerForKey("colorOption"), 3);
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(UserDefaultsTest, OpeningTheStoreRemovesOnlyItsOwnLeftoverTemporaryFiles)
+{
+    const fs::path dotfiles = configDir.path() / "dotfiles";
+    fs::create_directories(dotfiles);
+    fs::create_symlink(dotfiles / "linked.plist", file);
+    const std::vector<std::pair<fs::path, bool>> cases = {
+        { configDir.path() / "settings.plist.tmp-a1B2c3", true },
+        { dotfiles / "linked.plist.tmp-Zz9900", true },
+        { configDir.path() / "settings.plist.tmp-a1B2c", false },
+        { configDir.path() / "settings.plist.tmp-a1B2c3d", false },
+        { configDir.path() / "settings.plist.tmp-a1B2_3", false },
+        { configDir.path() / "other.plist.tmp-a1B2c3", false },
+        { dotfiles / "settings.plist.tmp-a1B2c3", false },
+    };
+    for (const auto& [path, removed] : cases)
+        writeFile(path, "partial");
+    const fs::path linkNamedLikeOne = configDir.path() / "settings.plist.tmp-L1nk00";
+    fs::create_symlink(dotfiles / "keep", linkNamedLikeOne);
+
+    UserDefaults defaults(file);
+    for (const auto& [path, removed] : cases)
+        EXPECT_EQ(fs::exists(path), !removed) << path;
+    EXPECT_TRUE(fs::is_symlink(linkNamedLikeOne));
+}
+
 TEST_F(UserDefaultsTest, ASecondDamagedFileInTheSameSecondDoesNotReplaceTheFirst)
 {
     writeFile(file, "first damage");
@@ -235,24 +344,41 @@ TEST_F(UserDefaultsTest, ASecondDamagedFileInTheSameSecondDoesNotReplaceTheFirst
     EXPECT_EQ(readFile(file.string() + kDamagedSuffix + "-2"), "second damage");
 }
 
-TEST_F(UserDefaultsTest, ValuesOfKindsASettingCannotHoldAreDroppedWithALogLine)
+TEST_F(UserDefaultsTest, EntriesOfKindsASettingDoesNotHoldAreKeptAcrossRewrites)
 {
+    std::string deepList;
+    for (int i = 0; i < 200; ++i)
+        deepList += "<array>";
+    deepList += "<string>bottom</string>";
+    for (int i = 0; i < 200; ++i)
+        deepList += "</array>";
     writeFile(file,
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
         "<key>good</key><integer>5</integer>\n"
-        "<key>list</key><array><integer>1</integer></array>\n"
-        "<key>nested</key><dict><key>a</key><true/></dict>\n"
+        "<key>list</key><array><integer>1</integer><string>two</string></array>\n"
+        "<key>nested</key><dict><key>inner</key><true/></dict>\n"
+        "<key>SuppressQuitAlert</key><array><true/></array>\n"
+        "<key>deep</key>" + deepList + "\n"
         "<key>farDate</key><date>2100-01-01T00:00:00Z</date>\n"
         "</dict>\n</plist>\n");
     std::optional<UserDefaults> defaults;
     auto lines = logLinesOf([&] { defaults.emplace(file); });
+    EXPECT_TRUE(lines.empty()) << lines.front();
 
-    EXPECT_EQ(defaults->persistentDomain(), (Dictionary { { "good", 5 } }));
-    ASSERT_EQ(lines.size(), 3u);
-    for (const char* key : { "\"list\"", "\"nested\"", "\"farDate\"" })
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](auto& l) { return l.find(key) != std::string::npos; }), 1) << key;
-    EXPECT_TRUE(fs::exists(file));
-    EXPECT_FALSE(fs::exists(file.string() + kDamagedSuffix));
+    defaults->setBool("isEnabled", false);
+    auto reread = PropertyList::parseDictionary(readFile(file));
+    ASSERT_TRUE(reread.dictionary) << reread.error;
+    for (const char* key : { "good", "list", "nested", "SuppressQuitAlert", "deep", "farDate", "isEnabled" })
+        EXPECT_TRUE(reread.dictionary->contains(key)) << key;
+    const std::string text = readFile(file);
+    for (const char* inner : { "<string>two</string>", "<key>inner</key>", "<string>bottom</string>" })
+        EXPECT_NE(text.find(inner), std::string::npos) << inner;
+
+    // Once the program writes a kept key, its own value replaces the kept one.
+    defaults->setBool("SuppressQuitAlert", true);
+    EXPECT_TRUE(UserDefaults(file).boolForKey("SuppressQuitAlert"));
+    defaults->removeObjectForKey("list");
+    EXPECT_FALSE(PropertyList::parseDictionary(readFile(file)).dictionary->contains("list"));
 }
 
 TEST_F(UserDefaultsTest, ValuesTheFileCannotHoldAreKeptForTheSessionOnly)
@@ -372,8 +498,11 @@ TEST_F(UserDefaultsTest, KillingAWriterAtAnyMomentNeverLeavesAnUnreadableFile)
         last = counter;
     }
     EXPECT_GT(last, 0);
-    for (const auto& entry : fs::directory_iterator(configDir.path()))
+    UserDefaults next(file);
+    for (const auto& entry : fs::directory_iterator(configDir.path())) {
         EXPECT_EQ(entry.path().string().find(".damaged-"), std::string::npos) << entry.path();
+        EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << "left by a killed write: " << entry.path();
+    }
 }
 
 TEST_F(UserDefaultsTest, TheStandardStoreLivesInTheConfigFolderUnderTheBundleIdentifier)
