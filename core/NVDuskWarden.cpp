@@ -11,6 +11,8 @@
 #include <platform/Timer.h>
 #include <platform/Window.h>
 
+#include <cmath>
+
 namespace {
 
 const int ScreenUIDContext = 0;
@@ -54,6 +56,11 @@ ns::Date today(TimeOfDay time)
 ns::Date tomorrow(TimeOfDay time)
 {
     return onDayOf(ns::Calendar::current().dateByAddingDays(ns::Date::now(), 1), time);
+}
+
+bool operator==(TimeOfDay a, TimeOfDay b)
+{
+    return a.hour == b.hour && a.minute == b.minute;
 }
 
 }
@@ -164,6 +171,10 @@ void NVDuskWarden::setEnabled(bool flag)
 void NVDuskWarden::setAlphaValue(double alpha)
 {
     announce("alphaValue", [&] {
+        // NOTE: a new window starts at opacity 1 and ignores a NaN, so taking a non-finite value
+        // would put solid colour on the screens; the call then changes nothing.
+        if (!std::isfinite(alpha))
+            return;
         m_alphaValue = alpha;
         if (m_started)
             updateWindows();
@@ -247,6 +258,12 @@ std::shared_ptr<ns::Panel> NVDuskWarden::windowForScreen(const std::shared_ptr<n
 
 void NVDuskWarden::setupWindows()
 {
+    replaceWindows();
+    updateWindows();
+}
+
+void NVDuskWarden::replaceWindows()
+{
     std::vector<std::shared_ptr<ns::Panel>> panels;
     for (auto& screen : screens())
         panels.push_back(windowForScreen(screen));
@@ -255,7 +272,6 @@ void NVDuskWarden::setupWindows()
     auto previous = std::exchange(m_windowArray, std::move(panels));
     for (auto& panel : previous)
         panel->orderOut();
-    updateWindows();
 }
 
 void NVDuskWarden::updateWindows()
@@ -277,8 +293,8 @@ void NVDuskWarden::orderFrontRegardless(const std::vector<std::shared_ptr<ns::Pa
 void NVDuskWarden::showWindowsAnimated(bool animated, double duration)
 {
     auto generation = ++m_fadeGeneration;
-    setupWindows();
     if (animated) {
+        replaceWindows();
         for (auto& panel : m_windowArray)
             panel->setAlphaValue(0);
         auto panels = m_windowArray;
@@ -289,6 +305,9 @@ void NVDuskWarden::showWindowsAnimated(bool animated, double duration)
                 for (auto& panel : m_windowArray) {
                     panel->setBackgroundColor(m_tintColor);
                     panel->animator()->setAlphaValue(m_alphaValue);
+                    // NOTE: ordered in only now, at the opacity the fade starts from (or, with a
+                    // duration of 0, the one it applied at once), never at one it does not show.
+                    panel->orderFrontRegardless();
                 }
             },
             [weak, generation, panels] {
@@ -300,6 +319,7 @@ void NVDuskWarden::showWindowsAnimated(bool animated, double duration)
                 self->orderFrontRegardless(panels);
             });
     } else {
+        setupWindows();
         orderFrontRegardless(m_windowArray);
         setWasLastVisible(true);
     }
@@ -350,7 +370,10 @@ void NVDuskWarden::autoEnableIfNeededFadeIn(bool fade)
         return;
     double duration = fade ? OverrideFade : 0;
     bool within = currentTimeIsWithinSchedule();
-    bool last = m_wasLastVisible;
+    // NOTE: `active` says where the panels are heading from the moment a show or hide begins;
+    // wasLastVisible changes only when its fade ends, and deciding on it would let a running fade
+    // finish against the schedule.
+    bool last = m_active;
     if (within) {
         if (!last)
             showWindowsAnimated(true, duration);
@@ -522,7 +545,9 @@ void NVDuskWarden::pausedRescheduleWithShouldEnable(bool armStart)
     auto target = today(time);
     if (target - ns::Date::now() <= 0)
         target = tomorrow(time);
-    armScheduleTimer(target, !m_active);
+    // An all-day schedule is still in force after its boundary: the override ends with the tint up.
+    bool allDay = timeOfDay(m_startTime) == timeOfDay(m_endTime);
+    armScheduleTimer(target, allDay || !m_active);
 }
 
 void NVDuskWarden::timerDidFinish(ns::Timer& timer)

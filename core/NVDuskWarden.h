@@ -91,6 +91,8 @@ private:
     void setActive(bool);
     void setStarted(bool);
     void setWasLastVisible(bool);
+    // New panels for the chosen screens, not yet shown.
+    void replaceWindows();
     void dropScheduleTimer();
     // A schedule setting changed: a started engine re-arms and brings the tint up or down.
     void scheduleDidChange();

@@ -44,6 +44,7 @@ void AnimationContext::beginGrouping()
 {
     auto group = std::make_shared<AnimationContext>();
     group->m_isGroup = true;
+    group->m_start = Date::now();
     contexts().open.push_back(std::move(group));
 }
 
@@ -90,7 +91,7 @@ std::shared_ptr<AnimationContext::Animation> AnimationContext::animate(double fr
         return nullptr;
     }
     auto group = context->m_isGroup ? context : nullptr;
-    auto animation = std::make_shared<Animation>(group, from, to, levels, Date::now(), duration, std::move(apply));
+    auto animation = std::make_shared<Animation>(group, from, to, levels, group ? group->m_start : Date::now(), duration, std::move(apply));
     if (group)
         group->animationDidStart();
     animation->scheduleNextStep();

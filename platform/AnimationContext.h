@@ -24,6 +24,9 @@ class Timer;
 // - a group whose last animation is cancelled or replaced runs it from the main queue, never inside
 //   the call that cancelled it.
 //
+// Every animation of a group starts at the moment the group opened, however long filling it took,
+// so the windows of one fade reach each level together and the run loop changes them in one turn.
+//
 // Outside any group, currentContext() is the outermost context: animator changes made there use its
 // duration (0.25 s unless set) and belong to no group; its completion handler never runs.
 class AnimationContext final : public Object {
@@ -100,6 +103,7 @@ private:
     void complete();
 
     double m_duration = DefaultDuration;
+    Date m_start;
     CompletionHandler m_completion;
     std::size_t m_running = 0;
     bool m_isGroup = false;

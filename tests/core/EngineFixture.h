@@ -86,12 +86,18 @@ protected:
         return Armed { timer->fireDate(), timer->userInfo().boolValue() };
     }
 
-    // The panels on screen agree with `active` once every fade has ended (twice 31 s: a schedule
-    // boundary met in the first wait has faded by the end of the second).
-    void expectSettledAndConsistent()
+    // Runs until every fade has ended, past a schedule boundary that falls in the meantime.
+    void settle()
     {
         run(31);
-        run(31);
+        for (auto a = armed(); a && a->fireDate - ns::Date::now() < 35; a = armed())
+            ns::RunLoop::main().runUntil(a->fireDate + 31);
+    }
+
+    // The panels on screen agree with `active` once every fade has ended.
+    void expectSettledAndConsistent()
+    {
+        settle();
         EXPECT_EQ(!panelsOnScreen().empty(), engine->isActive());
         EXPECT_EQ(engine->isActive(), engine->wasLastVisible());
     }

@@ -7,6 +7,13 @@ namespace {
 using Strings = std::vector<std::string>;
 
 class ScheduleTest : public EngineTest {
+public:
+    // For the cases of a table.
+    using EngineTest::day;
+    using EngineTest::engine;
+    using EngineTest::run;
+    using EngineTest::timeOfDay;
+
 protected:
     ScheduleTest() { useSchedule(8, 0, 17, 0); }
 
@@ -224,6 +231,80 @@ TEST_F(ScheduleTest, EnableNowDuringTheScheduleFadeOutEndsUp)
     expectSettledAndConsistent();
     EXPECT_TRUE(engine->isActive());
     EXPECT_EQ(panelsOnScreen().size(), 2u);
+}
+
+// A schedule setting changed while a boundary fade or an override's fade runs: the end state is the
+// one the schedule and the override ask for, and the panels agree with `active`.
+struct FadeInterruption {
+    const char* name;
+    int hour, minute;
+    std::function<void(ScheduleTest&)> duringFade;
+    bool up;
+};
+
+void PrintTo(const FadeInterruption& c, std::ostream* out) { *out << c.name; }
+
+class FadeInterruptionTest : public ScheduleTest, public testing::WithParamInterface<FadeInterruption> { };
+
+TEST_P(FadeInterruptionTest, EndsAsTheScheduleSays)
+{
+    auto& c = GetParam();
+    startAt(c.hour, c.minute);
+    c.duringFade(*this);
+    expectSettledAndConsistent();
+    EXPECT_EQ(engine->isActive(), c.up);
+    EXPECT_EQ(panelsOnScreen().size(), c.up ? 2u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, FadeInterruptionTest,
+    testing::Values(
+        FadeInterruption { "ScheduleOffDuringTheEveningFadeOut", 16, 0,
+            [](ScheduleTest& t) {
+                ns::RunLoop::main().runUntil(t.day(0, 17, 0, 10));
+                t.engine->setScheduleEnabled(false);
+            },
+            true },
+        FadeInterruption { "EndMovedLaterDuringTheEveningFadeOut", 16, 0,
+            [](ScheduleTest& t) {
+                ns::RunLoop::main().runUntil(t.day(0, 17, 0, 10));
+                t.engine->setEndTime(t.timeOfDay(18, 0));
+            },
+            true },
+        FadeInterruption { "StartMovedLaterDuringTheMorningFadeIn", 7, 0,
+            [](ScheduleTest& t) {
+                ns::RunLoop::main().runUntil(t.day(0, 8, 0, 10));
+                t.engine->setStartTime(t.timeOfDay(9, 0));
+            },
+            false },
+        FadeInterruption { "ScheduleSwitchedOnDuringTheFadeOfDisableNow", 12, 0,
+            [](ScheduleTest& t) {
+                t.engine->pauseUntilNextScheduledDateShouldEnable(false);
+                t.run(0.1);
+                t.engine->setScheduleEnabled(true);
+            },
+            true },
+        FadeInterruption { "ScheduleSwitchedOnDuringTheFadeOfEnableNow", 18, 0,
+            [](ScheduleTest& t) {
+                t.engine->pauseUntilNextScheduledDateShouldEnable(true);
+                t.run(0.1);
+                t.engine->setScheduleEnabled(true);
+            },
+            false }),
+    [](const testing::TestParamInfo<FadeInterruption>& info) { return std::string(info.param.name); });
+
+TEST_F(ScheduleTest, AnAllDayScheduleKeepsTheTintAfterDisableNowThenEnableNow)
+{
+    useSchedule(9, 30, 9, 30);
+    startAt(12, 0);
+    engine->pauseUntilNextScheduledDateShouldEnable(false);
+    run(1);
+    engine->pauseUntilNextScheduledDateShouldEnable(true);
+    expectArmed(day(1, 9, 30), true);
+    ns::RunLoop::main().runUntil(day(1, 9, 31));
+    EXPECT_FALSE(engine->isPaused());
+    EXPECT_TRUE(engine->isActive());
+    EXPECT_DOUBLE_EQ(shownAlpha(), 0.2);
+    expectArmed(day(2, 9, 30), true);
 }
 
 TEST_F(ScheduleTest, AdjustedTimesGiveTodaysStartThenTheEnd)

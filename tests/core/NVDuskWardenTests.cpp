@@ -4,12 +4,66 @@
 
 #include <platform/Screen.h>
 
+#include <cmath>
+#include <limits>
+#include <set>
+
 using namespace dw::test;
 
 namespace {
 
 using Strings = std::vector<std::string>;
 constexpr double UserFade = static_cast<double>(0.2f);
+
+// What the desktop is told of each window, in order, with the run-loop turn it happened in.
+struct Told {
+    std::uint64_t window;
+    ns::WindowChange change;
+    double alpha;
+    bool visible;
+    std::uint64_t turn;
+};
+struct BackendLog {
+    std::vector<Told> told;
+    std::uint64_t turn = 0;
+};
+
+class RecordingBackend final : public ns::Backend {
+public:
+    RecordingBackend(std::shared_ptr<BackendLog> log, int screenCount) : m_log(std::move(log))
+    {
+        for (int i = 0; i < screenCount; ++i)
+            m_screens.push_back(screenRecord(static_cast<std::uint32_t>(i + 1), 1280.0 * i, 0x10 + i, 0x0600));
+        ns::RunLoop::main().addDisplayPassHook([log = m_log] { ++log->turn; });
+    }
+    void waitForEvents(std::optional<ns::Date> deadline) override { ns::Clock::current().waitUntil(deadline); }
+    std::vector<ns::ScreenRecord> screens() const override { return m_screens; }
+    void windowDidChange(ns::Window& window, ns::WindowChange change) override
+    {
+        m_log->told.push_back({ window.windowNumber(), change, window.alphaValue(), window.isVisible(), m_log->turn });
+    }
+
+private:
+    std::shared_ptr<BackendLog> m_log;
+    std::vector<ns::ScreenRecord> m_screens;
+};
+
+// A manual clock that moves on by a microsecond at every read, as a real one does between two reads.
+class TickingClock final : public ns::Clock {
+public:
+    explicit TickingClock(ns::Date start) : m_now(start) { }
+    ns::Date now() const override { return m_now = m_now + 1e-6; }
+    void waitUntil(std::optional<ns::Date> deadline) override
+    {
+        if (deadline && *deadline > m_now)
+            m_now = *deadline;
+    }
+    void wake() override { }
+    bool isManual() const override { return true; }
+
+private:
+    mutable ns::Date m_now;
+};
 
 TEST_F(EngineTest, StartShowsAtFullOpacityAtOnceAndASecondStartDoesNothing)
 {
@@ -212,6 +266,92 @@ TEST_F(EngineTest, ColourAndOpacityApplyAtOnceWhileStartedAndAreStoredWhileStopp
     }
 }
 
+TEST_F(EngineTest, ANonFiniteOpacityIsNeverTaken)
+{
+    struct Case {
+        double set;
+        double kept;
+        double shown;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        { std::nan(""), 0.2, 0.2 },
+        { inf, 0.2, 0.2 },
+        { -inf, 0.2, 0.2 },
+        { 1.5, 1.5, 1 }, // finite values are the window's to clamp
+        { -0.5, -0.5, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        engine->setEnabled(false);
+        run(1);
+        engine->setAlphaValue(0.2);
+        engine->setAlphaValue(c.set);
+        EXPECT_EQ(engine->alphaValue(), c.kept);
+        engine->start(); // new panels, shown without a fade
+        EXPECT_EQ(shownAlpha(), c.shown);
+        engine->setAlphaValue(0.2);
+        engine->setAlphaValue(c.set);
+        EXPECT_EQ(shownAlpha(), c.shown) << "while started";
+    }
+}
+
+TEST_F(EngineTest, AFadeOnFourScreensChangesEveryPanelInTheSameTurns)
+{
+    auto log = std::make_shared<BackendLog>();
+    ns::Backend::install(std::make_unique<RecordingBackend>(log, 4));
+    useSchedule(8, 0, 17, 0);
+    ns::Clock::setCurrent(std::make_shared<TickingClock>(day(0, 7, 59, 0)));
+    engine->start(); // outside: the 08:00 start is armed
+    ns::RunLoop::main().runUntil(day(0, 8, 1));
+
+    std::set<std::uint64_t> windows, turns;
+    for (auto& t : log->told) {
+        windows.insert(t.window);
+        turns.insert(t.turn);
+    }
+    EXPECT_EQ(windows.size(), 4u);
+    EXPECT_EQ(turns.size(), 53u) << "the start, the 51 levels up to 0.2, the end";
+    EXPECT_DOUBLE_EQ(shownAlpha(), 0.2);
+}
+
+// Each new panel reaches the screen at the opacity it first shows: 0 for a fade, the tint opacity
+// when it appears at once.
+TEST_F(EngineTest, NewPanelsAreOrderedInAtTheOpacityTheyFirstShow)
+{
+    auto log = std::make_shared<BackendLog>();
+    ns::Backend::install(std::make_unique<RecordingBackend>(log, 2));
+    useSchedule(8, 0, 17, 0);
+    setTime(7, 0);
+    engine->start();
+    auto orderedInAt = [&] {
+        std::set<std::uint64_t> seen;
+        std::vector<double> alphas;
+        for (auto& t : std::exchange(log->told, {})) {
+            if (t.change == ns::WindowChange::Ordering && t.visible && seen.insert(t.window).second)
+                alphas.push_back(t.alpha);
+        }
+        return alphas;
+    };
+    using Alphas = std::vector<double>;
+    auto& workspace = ns::NotificationCenter::workspaceCenter();
+
+    ns::RunLoop::main().runUntil(day(0, 8, 0, 31));
+    EXPECT_EQ(orderedInAt(), (Alphas { 0, 0 })) << "the 30 s boundary fade";
+    workspace.post(ns::WorkspaceWillSleepNotification);
+    workspace.post(ns::WorkspaceDidWakeNotification);
+    EXPECT_EQ(orderedInAt(), (Alphas { 0.2, 0.2 })) << "back at once after wake";
+    engine->setEnabled(false);
+    run(1);
+    engine->setEnabled(true);
+    run(1);
+    EXPECT_EQ(orderedInAt(), (Alphas { 0, 0 })) << "the 0.2 s enable fade";
+    engine->setEnabled(false);
+    run(1);
+    engine->start();
+    EXPECT_EQ(orderedInAt(), (Alphas { 0.2, 0.2 })) << "start without a fade";
+}
+
 TEST_F(EngineTest, ZeroOpacityStillOrdersInvisibleClickThroughPanelsFront)
 {
     engine->setAlphaValue(0);
@@ -269,33 +409,65 @@ TEST_F(EngineTest, ReplacedPanelsLeaveTheScreen)
         EXPECT_NE(std::find(onScreen.begin(), onScreen.end(), std::static_pointer_cast<ns::Window>(panel)), onScreen.end());
 }
 
-// Any sequence of actions and notices ends with the panels agreeing with `active`.
+// Any sequence of actions and notices, also in the middle of fades, ends with the panels agreeing
+// with `active`, and a started engine without an override agreeing with the schedule.
 TEST_F(EngineTest, RandomSequencesEndConsistent)
 {
     useSchedule(8, 0, 17, 0);
-    std::uint32_t seed = 12345;
+    std::uint32_t seed = 1;
     auto next = [&](std::uint32_t n) {
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) % n;
     };
     auto& workspace = ns::NotificationCenter::workspaceCenter();
-    for (int round = 0; round < 300; ++round) {
-        switch (next(11)) {
+    // The override as the status menu offers it: while tinting is on.
+    auto override = [&] {
+        if (engine->isStarted())
+            engine->pauseUntilNextScheduledDateShouldEnable(next(2));
+    };
+    auto changeSchedule = [&] {
+        switch (next(4)) {
+        case 0: engine->setScheduleEnabled(next(2)); break;
+        case 1: engine->setStartTime(timeOfDay(next(24), 0)); break;
+        case 2: engine->setEndTime(timeOfDay(next(24), 0)); break;
+        default: override(); break;
+        }
+    };
+    bool asleep = false;
+    for (int round = 0; round < 1000; ++round) {
+        switch (next(12)) {
         case 0: engine->setEnabled(true); break;
         case 1: engine->setEnabled(false); break;
-        case 2: engine->pauseUntilNextScheduledDateShouldEnable(next(2)); break;
-        case 3: engine->setScheduleEnabled(next(2)); break;
-        case 4: ns::NotificationCenter::defaultCenter().post(ns::ApplicationDidChangeScreenParametersNotification); break;
-        case 5: workspace.post(ns::WorkspaceWillSleepNotification); break;
-        case 6: workspace.post(ns::WorkspaceDidWakeNotification); break;
-        case 7: engine->setAlphaValue(0.1 * (1 + next(5))); break;
-        case 8: engine->setStartTime(timeOfDay(next(24), 0)); break;
-        case 9: engine->start(); break;
+        case 2: changeSchedule(); break;
+        case 3: ns::NotificationCenter::defaultCenter().post(ns::ApplicationDidChangeScreenParametersNotification); break;
+        case 4:
+            asleep = asleep || engine->isStarted();
+            workspace.post(ns::WorkspaceWillSleepNotification);
+            break;
+        case 5:
+            asleep = false;
+            workspace.post(ns::WorkspaceDidWakeNotification);
+            break;
+        case 6: engine->setAlphaValue(0.1 * (1 + next(5))); break;
+        case 7: engine->start(); break;
+        case 8: // during the fade of the next boundary
+            if (auto a = armed())
+                ns::RunLoop::main().runUntil(a->fireDate + 0.5 + next(29));
+            changeSchedule();
+            break;
+        case 9: // during the fade of an override
+            override();
+            run(0.05 * next(4));
+            changeSchedule();
+            break;
         default: break;
         }
         run(next(4) == 0 ? 3600.0 * next(30) : 0.05 * next(5));
-        if (round % 25 == 24) {
+        if (round % 10 == 9) {
             expectSettledAndConsistent();
+            if (engine->isStarted() && !engine->isPaused() && !asleep) {
+                EXPECT_EQ(engine->isActive(), engine->currentTimeIsWithinSchedule());
+            }
             if (HasFailure())
                 FAIL() << "inconsistent after round " << round;
         }

@@ -172,6 +172,30 @@ TEST_F(AnimationContextTest, GroupCompletesOnceWhenItsLastAnimationEnds)
     EXPECT_EQ(second->alphaValue(), 0.2);
 }
 
+// A real clock moves while a group is being filled; its windows still change in the same moments.
+TEST_F(AnimationContextTest, EveryAnimationOfAGroupStartsAtTheGroupsStart)
+{
+    auto first = panelAt(0);
+    auto second = panelAt(0);
+    sets->clear();
+    AnimationContext::runAnimationGroup([&](AnimationContext& context) {
+        context.setDuration(30);
+        first->animator()->setAlphaValue(0.2);
+        clock->advance(0.003);
+        second->animator()->setAlphaValue(0.2);
+    });
+    loop.run();
+
+    auto times = [&](const Window& window) {
+        std::vector<double> at;
+        for (auto& s : setsOf(window))
+            at.push_back(s.at);
+        return at;
+    };
+    EXPECT_EQ(times(*first).size(), 51u);
+    EXPECT_EQ(times(*first), times(*second));
+}
+
 TEST_F(AnimationContextTest, NewFadeReplacesTheRunningOneFromTheShownValue)
 {
     auto panel = panelAt(0);
