@@ -1,0 +1,10 @@
+#include "Pictures.h"
+
+namespace dw::pictures {
+
+std::vector<Picture> kitPictures()
+{
+    return {};
+}
+
+}

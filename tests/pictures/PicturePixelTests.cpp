@@ -1,0 +1,91 @@
+#include "Pictures.h"
+
+#include "../support/TestSupport.h"
+
+#include <platform/graphics/Font.h>
+#include <platform/qt/QtFontMetrics.h>
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace dw::pictures;
+
+namespace {
+
+class PicturePixels : public ::testing::Test {
+protected:
+    PicturePixels()
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        application = std::make_unique<QGuiApplication>(argc, argv);
+        ns::qt::installQtFontMetrics();
+    }
+    ~PicturePixels() override { ns::FontMetricsProvider::install(nullptr); }
+
+    // The pixel at (x, y) in points, y up from the bottom, in an image at `scale`.
+    static QColor at(const QImage& image, double x, double y, double scale)
+    {
+        double height = image.height() / scale;
+        return image.pixelColor(int(x * scale), int((height - y) * scale)).toRgb();
+    }
+
+    dw::test::TempDir runtime;
+    int argc = 1;
+    char name[16] = "pixel-tests";
+    char* argv[2] = { name, nullptr };
+    std::unique_ptr<QGuiApplication> application;
+};
+
+TEST_F(PicturePixels, FillsLinesAndGradientsLandOnTheirPixelsAtBothScales)
+{
+    auto picture = pictureNamed("graphics-primitives");
+    for (double scale : { 1.0, 2.0 }) {
+        SCOPED_TRACE(scale);
+        QImage image = render(picture, scale);
+        ASSERT_EQ(image.size(), QSize(int(260 * scale), int(140 * scale)));
+        EXPECT_EQ(at(image, 40, 30, scale).rgb(), qRgb(217, 51, 38));
+        EXPECT_EQ(at(image, 5, 5, scale).rgb(), qRgb(255, 255, 255));
+        // The line (80, 20, 60, 1): fully black on its pixel rows, white just above and below.
+        int top = int((140 - 21) * scale);
+        for (int row = top; row < top + int(scale); ++row)
+            EXPECT_EQ(image.pixel(int(100 * scale), row), qRgb(0, 0, 0)) << row;
+        EXPECT_EQ(image.pixel(int(100 * scale), top - 1), qRgb(255, 255, 255));
+        EXPECT_EQ(image.pixel(int(100 * scale), top + int(scale)), qRgb(255, 255, 255));
+        // The gradient at -90 runs from white at the top to black at the bottom.
+        EXPECT_GT(at(image, 60, 119, scale).lightness(), 240);
+        EXPECT_LT(at(image, 60, 71, scale).lightness(), 15);
+        // The shadow falls below and to the right of the green rectangle (190, 80, 40, 30).
+        EXPECT_LT(at(image, 231, 79, scale).lightness(), 235);
+        EXPECT_EQ(at(image, 186, 112, scale).rgb(), qRgb(255, 255, 255));
+    }
+}
+
+TEST_F(PicturePixels, TextStaysInsideTheBoxItsFontMeasures)
+{
+    QImage image = render(pictureNamed("graphics-text"), 2);
+    auto font = ns::Font::systemFontOfSize(13);
+    auto box = font.sizeOfText("Preferences");
+    EXPECT_NEAR(box.width, 76.36, 0.01);
+    // Ink of the first line, in points.
+    double minX = 1e9, maxX = -1, minY = 1e9, maxY = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < int(95 * 2); ++x)
+            if (image.pixelColor(x, y).lightness() < 160) {
+                minX = std::min(minX, x / 2.0);
+                maxX = std::max(maxX, (x + 1) / 2.0);
+                minY = std::min(minY, 40 - (y + 1) / 2.0);
+                maxY = std::max(maxY, 40 - y / 2.0);
+            }
+    ASSERT_GT(maxX, 0) << "no text drawn";
+    EXPECT_GE(minX, 10);
+    EXPECT_LE(maxX, 10 + box.width + 0.5);
+    EXPECT_GT(maxX, 10 + box.width - 3);
+    // The baseline sits a descent above the origin; "P" reaches up to about the cap height.
+    EXPECT_GE(minY, 10 + font.descender() - 0.5);
+    EXPECT_LE(maxY, 10 + box.height);
+}
+
+}
