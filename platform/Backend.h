@@ -57,6 +57,10 @@ public:
 
     // Windows tell the backend what changed; it reads the rest from the window. Headless: nothing.
     virtual void windowDidChange(Window&, WindowChange) { }
+    // The display pass: the window has views to draw. The backend makes its graphics context
+    // current and lets the window draw what is marked; the headless one draws into the context that
+    // is current already (a test's), or only clears the marks.
+    virtual void displayWindow(Window&);
     // Sent from the window's destructor: the backend drops whatever shows that window.
     virtual void windowWillBeDestroyed(std::uint64_t windowNumber) { (void)windowNumber; }
 };
