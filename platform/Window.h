@@ -200,6 +200,7 @@ public:
     bool makeFirstResponder(const std::shared_ptr<Responder>&);
 
     bool setInterfaceProperty(const std::string& name, const std::string& text) override;
+    bool setInterfaceReference(const std::string& name, const std::shared_ptr<Object>& object) override;
     BackingStoreType backingType() const { return m_backing; }
     bool isDeferred() const { return m_deferred; }
 
