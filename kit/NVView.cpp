@@ -14,7 +14,7 @@ constexpr const char* kResponderChainMarkerClass = "NSClickGestureRecognizer";
 
 }
 
-void NVView::setViewController(const std::shared_ptr<ns::Responder>& controller)
+void NVView::setViewController(const std::shared_ptr<ns::ViewController>& controller)
 {
     if (ns::System::classExists(kResponderChainMarkerClass)) {
         m_viewController = controller;
@@ -112,7 +112,7 @@ bool NVView::setInterfaceProperty(const std::string& name, const std::string& te
 bool NVView::setInterfaceReference(const std::string& name, const std::shared_ptr<ns::Object>& object)
 {
     if (name == "viewController") {
-        auto controller = std::dynamic_pointer_cast<ns::Responder>(object);
+        auto controller = std::dynamic_pointer_cast<ns::ViewController>(object);
         if (controller)
             setViewController(controller);
         return controller != nullptr;

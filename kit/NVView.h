@@ -4,6 +4,7 @@
 #include <platform/graphics/Image.h>
 #include <platform/graphics/Shadow.h>
 #include <platform/ui/View.h>
+#include <platform/ui/ViewController.h>
 
 #include <memory>
 #include <optional>
@@ -18,8 +19,8 @@ public:
     explicit NVView(ns::Rect frame) : View(frame) { }
 
     // Not owned.
-    std::shared_ptr<ns::Responder> viewController() const { return m_viewController.lock(); }
-    void setViewController(const std::shared_ptr<ns::Responder>& controller);
+    std::shared_ptr<ns::ViewController> viewController() const { return m_viewController.lock(); }
+    void setViewController(const std::shared_ptr<ns::ViewController>& controller);
     // With a view controller set, the controller's next responder changes and the view's stays.
     void setNextResponder(const std::shared_ptr<ns::Responder>& responder) override;
 
@@ -50,7 +51,7 @@ protected:
     ns::ColorRef m_backgroundColor;
 
 private:
-    std::weak_ptr<ns::Responder> m_viewController;
+    std::weak_ptr<ns::ViewController> m_viewController;
     ns::ImageRef m_backgroundImage;
     ns::ColorRef m_borderColor;
     double m_borderWidth = 0;

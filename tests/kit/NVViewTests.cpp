@@ -116,8 +116,8 @@ TEST_F(NVViewTest, TheShadowFallsUnderFillAndBorderButNotTheImage)
 class NVViewResponderTest : public NVViewTest {
 protected:
     std::shared_ptr<Responder> before = std::make_shared<Responder>();
-    std::shared_ptr<Responder> a = std::make_shared<Responder>();
-    std::shared_ptr<Responder> b = std::make_shared<Responder>();
+    std::shared_ptr<ViewController> a = std::make_shared<ViewController>();
+    std::shared_ptr<ViewController> b = std::make_shared<ViewController>();
     std::shared_ptr<Responder> elsewhere = std::make_shared<Responder>();
 };
 
@@ -171,7 +171,7 @@ TEST_F(NVViewResponderTest, WithAControllerSetNextResponderRepointsTheController
 
 TEST_F(NVViewResponderTest, TheControllerIsNotOwned)
 {
-    auto controller = std::make_shared<Responder>();
+    auto controller = std::make_shared<ViewController>();
     view->setViewController(controller);
     controller.reset();
     EXPECT_EQ(view->viewController(), nullptr);
