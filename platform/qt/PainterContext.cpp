@@ -111,6 +111,8 @@ PainterContext::PainterContext(QPainter& painter, double height)
 
 QImage PainterContext::render(Size size, double scale, const std::function<void(GraphicsContext&)>& draw)
 {
+    if (size.width <= 0 || size.height <= 0 || scale <= 0)
+        return {};
     QImage image(int(std::ceil(size.width * scale)), int(std::ceil(size.height * scale)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
@@ -133,9 +135,7 @@ void PainterContext::setUp(QPainter& painter, const QTransform& base) const
     painter.setOpacity(1);
     if (auto clip = state().clip) {
         painter.setTransform(m_flip * base);
-        painter.setClipRect(QRectF(clip->minX(), clip->minY(), clip->width(), clip->height()));
-    } else {
-        painter.setClipping(false);
+        painter.setClipRect(QRectF(clip->minX(), clip->minY(), clip->width(), clip->height()), Qt::IntersectClip);
     }
     painter.setTransform(toDevice() * base);
 }
