@@ -216,7 +216,7 @@ public:
     void setLevel(WindowLevel);
 
     ColorRef backgroundColor() const { return m_backgroundColor; }
-    void setBackgroundColor(ColorRef);
+    virtual void setBackgroundColor(ColorRef);
     // Clamped to 0…1; NaN is ignored (the opacity stays as it is). Setting the opacity directly
     // cancels a running opacity animation of the window.
     double alphaValue() const { return m_alphaValue; }

@@ -133,7 +133,7 @@ private:
         if (auto superview = std::dynamic_pointer_cast<View>(parent))
             superview->addSubview(view);
         else if (auto window = std::dynamic_pointer_cast<Window>(parent))
-            window->contentView()->addSubview(view);
+            window->Window::contentView()->addSubview(view);
         else
             complain(childElement, format("<%@> holds no views", { element.name() }));
     }

@@ -21,6 +21,8 @@ public:
     explicit ViewController(std::string nibName) : m_nibName(std::move(nibName)) { }
 
     const std::optional<std::string>& nibName() const { return m_nibName; }
+    // Only before the view is loaded: for controllers made by class name.
+    void setNibName(std::optional<std::string> name) { m_nibName = std::move(name); }
 
     std::shared_ptr<View> view();
     void setView(std::shared_ptr<View>);

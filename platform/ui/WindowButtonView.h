@@ -15,11 +15,16 @@ public:
     WindowButtonView(WindowButton kind, Rect frame) : View(frame), m_kind(kind) { }
     WindowButton kind() const { return m_kind; }
     bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled) { m_enabled = enabled; }
+    void setEnabled(bool enabled)
+    {
+        m_enabled = enabled;
+        setNeedsDisplay(true);
+    }
 
     // What a click does.
     void performClick();
 
+    void drawRect(Rect dirtyRect) override;
     void mouseDown(const Event&) override;
     void mouseUp(const Event&) override;
 

@@ -18,6 +18,8 @@ public:
     explicit WindowController(std::string windowNibName) : m_windowNibName(std::move(windowNibName)) { }
 
     const std::string& windowNibName() const { return m_windowNibName; }
+    // Only before the window is loaded.
+    void setWindowNibName(std::string name) { m_windowNibName = std::move(name); }
     std::shared_ptr<Window> window();
     void setWindow(std::shared_ptr<Window>);
     bool isWindowLoaded() const { return m_window != nullptr; }

@@ -137,16 +137,16 @@ protected:
     dw::test::TempDir resources;
     void SetUp() override
     {
-        dw::test::writeFile(resources.path() / "Info.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>");
-        dw::test::writeFile(resources.path() / "TestPage.nib", R"(<interface>
+        dw::test::useAsMainBundle(resources, {
+            { "TestPage.nib", R"(<interface>
   <TestPanelView outlet="view" identifier="page" frame="0 0 300 200"/>
-</interface>)");
-        dw::test::writeFile(resources.path() / "TestWindow.nib", R"(<interface>
+</interface>)" },
+            { "TestWindow.nib", R"(<interface>
   <Window outlet="window" styleMask="3" contentRect="10 20 300 200" title="Hello">
     <View identifier="inside" frame="0 0 30 30"/>
   </Window>
-</interface>)");
-        Bundle::setMainBundleResourcePath(resources.path());
+</interface>)" },
+        });
     }
 };
 
