@@ -169,4 +169,19 @@ TEST_F(PicturePixels, ThePainterKeepsTheClipItCameWithAndAddsItsOwn)
     EXPECT_EQ(image.pixel(75, 45), qRgb(255, 255, 255));
 }
 
+TEST_F(PicturePixels, TitleBarWindowFromItsFileShowsContentUnderTheTitleStrip)
+{
+    for (const char* name : { "nvyosemitewindow-10.9", "nvyosemitewindow-10.10" }) {
+        SCOPED_TRACE(name);
+        QImage image = render(pictureNamed(name, runtime.path()), 2);
+        EXPECT_EQ(at(image, 160, 75, 2).rgb(), qRgb(217, 235, 255));
+        // The inner content grew under the title bar: the strip's bottom line lies along its edge.
+        EXPECT_NEAR(at(image, 300, 180.5, 2).red(), 153, 2);
+        int ink = 0;
+        for (double x = 120; x < 200; x += 0.5)
+            ink += at(image, x, 189, 2).lightness() < 128;
+        EXPECT_GT(ink, 10) << "no title in the label";
+    }
+}
+
 }
