@@ -3,6 +3,7 @@
 #include <platform/Immortal.h>
 #include <platform/NotificationCenter.h>
 #include <platform/Notifications.h>
+#include <platform/Window.h>
 
 #include <algorithm>
 
@@ -21,6 +22,11 @@ std::unique_ptr<Backend>& currentBackend()
 }
 
 Backend::~Backend() = default;
+
+void Backend::displayWindow(Window& window)
+{
+    window.displayIfNeeded();
+}
 
 Backend& Backend::current()
 {

@@ -44,3 +44,18 @@ public:                                                                         
     const ::ns::ClassInfo& classInfo() const override { return staticClassInfo(); }                    \
                                                                                                        \
 private:
+
+// The same for a class that interface files can make by name: it registers itself when the program
+// starts, with a factory that makes an instance with its default constructor.
+#define NS_MAKEABLE_OBJECT(ClassName, BaseName)                                                        \
+public:                                                                                                \
+    static const ::ns::ClassInfo& staticClassInfo()                                                    \
+    {                                                                                                  \
+        static const ::ns::ClassInfo info(#ClassName, &BaseName::staticClassInfo(),                    \
+            [] { return std::static_pointer_cast<::ns::Object>(std::make_shared<ClassName>()); });     \
+        return info;                                                                                   \
+    }                                                                                                  \
+    const ::ns::ClassInfo& classInfo() const override { return staticClassInfo(); }                    \
+                                                                                                       \
+private:                                                                                               \
+    static inline const bool s_nsRegistered = (static_cast<void>(staticClassInfo()), true);

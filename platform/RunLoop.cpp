@@ -102,8 +102,10 @@ std::size_t RunLoop::runDueItems(RunLoopMode mode)
     }
     prune();
 
-    if (ran) {
+    if (ran)
         ++m_wakeUps;
+    if (ran || m_displayRequested) {
+        m_displayRequested = false;
         auto hooks = m_hooks;
         for (auto& [id, hook] : hooks)
             hook();
@@ -140,6 +142,8 @@ void RunLoop::spin(std::optional<Date> limit, RunLoopMode mode)
         auto deadline = nextDueDate(mode);
         if (limit && (!deadline || *limit < *deadline))
             deadline = limit;
+        if (m_displayRequested)
+            continue;
         // A manual clock with nothing left to run would wait forever.
         if (!deadline && Clock::current().isManual())
             return;
@@ -164,6 +168,14 @@ RunLoop::HookId RunLoop::addDisplayPassHook(std::function<void()> hook)
 void RunLoop::removeDisplayPassHook(HookId id)
 {
     std::erase_if(m_hooks, [&](auto& h) { return h.first == id; });
+}
+
+void RunLoop::requestDisplayPass()
+{
+    if (m_displayRequested)
+        return;
+    m_displayRequested = true;
+    Clock::current().wake();
 }
 
 std::size_t RunLoop::pendingTimerCount() const

@@ -37,10 +37,13 @@ public:
     void async(std::function<void()>);
     void after(std::int64_t nanoseconds, std::function<void()>);
 
-    // Runs after every turn that did some work.
+    // Runs after every turn that did some work, and after a turn asked for by requestDisplayPass.
     using HookId = std::uint64_t;
     HookId addDisplayPassHook(std::function<void()>);
     void removeDisplayPassHook(HookId);
+    // Something needs drawing: the loop does not sleep before the next display pass. Requests
+    // before that pass are one.
+    void requestDisplayPass();
 
     // Turns of the loop that ran at least one item: what an idle program should keep at zero.
     std::uint64_t wakeUps() const { return m_wakeUps; }
@@ -64,6 +67,7 @@ private:
     HookId m_nextHook = 1;
     std::uint64_t m_wakeUps = 0;
     int m_stopRequests = 0;
+    bool m_displayRequested = false;
 };
 
 // The main queue of deferred work: ns::mainQueue().async(f), ns::mainQueue().after(ns, f).

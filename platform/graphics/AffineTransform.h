@@ -33,6 +33,11 @@ struct AffineTransform {
     // `first` applied first, then this transform.
     constexpr AffineTransform prepending(const AffineTransform& first) const { return first.appending(*this); }
 
+    // The platform transform's translateXBy:yBy: and scaleXBy:yBy:: the new step applies to a point
+    // before the steps already in the transform.
+    constexpr AffineTransform translatedBy(double x, double y) const { return prepending(translation(x, y)); }
+    constexpr AffineTransform scaledBy(double sx, double sy) const { return prepending(scale(sx, sy)); }
+
     constexpr Point apply(Point p) const { return { m11 * p.x + m21 * p.y + tX, m12 * p.x + m22 * p.y + tY }; }
 };
 

@@ -1,0 +1,460 @@
+#include <platform/Log.h>
+#include <platform/Window.h>
+#include <platform/graphics/GraphicsContext.h>
+#include <platform/ui/InterfaceValues.h>
+#include <platform/ui/Layer.h>
+#include <platform/ui/View.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ns {
+
+Rect unionRect(Rect a, Rect b)
+{
+    if (isEmptyRect(a))
+        return b;
+    if (isEmptyRect(b))
+        return a;
+    double x = std::min(a.minX(), b.minX());
+    double y = std::min(a.minY(), b.minY());
+    return makeRect(x, y, std::max(a.maxX(), b.maxX()) - x, std::max(a.maxY(), b.maxY()) - y);
+}
+
+Rect intersectionRect(Rect a, Rect b)
+{
+    double x = std::max(a.minX(), b.minX());
+    double y = std::max(a.minY(), b.minY());
+    double maxX = std::min(a.maxX(), b.maxX());
+    double maxY = std::min(a.maxY(), b.maxY());
+    if (maxX <= x || maxY <= y)
+        return zeroRect();
+    return makeRect(x, y, maxX - x, maxY - y);
+}
+
+bool isEmptyRect(Rect r)
+{
+    return r.size.width <= 0 || r.size.height <= 0;
+}
+
+bool pointInRect(Point p, Rect r)
+{
+    return p.x >= r.minX() && p.x < r.maxX() && p.y >= r.minY() && p.y < r.maxY();
+}
+
+namespace {
+
+AffineTransform inverted(const AffineTransform& t)
+{
+    double det = t.m11 * t.m22 - t.m12 * t.m21;
+    if (det == 0)
+        return AffineTransform::identity();
+    AffineTransform r { t.m22 / det, -t.m12 / det, -t.m21 / det, t.m11 / det, 0, 0 };
+    r.tX = -(t.tX * r.m11 + t.tY * r.m21);
+    r.tY = -(t.tX * r.m12 + t.tY * r.m22);
+    return r;
+}
+
+Rect transformedRect(const AffineTransform& t, Rect r)
+{
+    Point a = t.apply(r.origin);
+    Point b = t.apply({ r.maxX(), r.maxY() });
+    return makeRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+}
+
+View::View(Rect frame)
+    : m_frame(frame)
+{
+}
+
+View::~View()
+{
+    // The subviews outlive their superview only when someone else holds them: they lose it here.
+    for (auto& subview : m_subviews)
+        subview->m_superview.reset();
+}
+
+void View::setFrame(Rect frame)
+{
+    if (frame == m_frame)
+        return;
+    Size oldSize = m_frame.size;
+    if (auto super = superview())
+        super->setNeedsDisplayInRect(super->convertRectFromView(bounds(), std::static_pointer_cast<const View>(shared_from_this())));
+    m_frame = frame;
+    if (m_autoresizesSubviews && oldSize != frame.size)
+        resizeSubviewsWithOldSize(oldSize);
+    setNeedsDisplay(true);
+}
+
+void View::setFrameOrigin(Point origin)
+{
+    setFrame({ origin, m_frame.size });
+}
+
+void View::setFrameSize(Size size)
+{
+    setFrame({ m_frame.origin, size });
+}
+
+void View::resizeSubviewsWithOldSize(Size oldSize)
+{
+    for (auto& subview : m_subviews)
+        subview->resizeWithOldSuperviewSize(oldSize);
+}
+
+namespace {
+
+// Shares a change of the superview's extent among the flexible parts of one axis: the margin
+// before, the size and the margin after, in proportion to their lengths (equally when all three
+// are zero).
+void distribute(double delta, double superLength, bool before, bool sizable, bool after, double& origin, double& length)
+{
+    if (!before && !sizable && !after)
+        return;
+    double beforeLength = origin;
+    double afterLength = superLength - origin - length;
+    double total = (before ? beforeLength : 0) + (sizable ? length : 0) + (after ? afterLength : 0);
+    int parts = before + sizable + after;
+    auto share = [&](bool flexible, double part) {
+        if (!flexible)
+            return 0.0;
+        return total > 0 ? delta * part / total : delta / parts;
+    };
+    double originShare = share(before, beforeLength);
+    double lengthShare = share(sizable, length);
+    origin += originShare;
+    length = std::max(0.0, length + lengthShare);
+}
+
+}
+
+void View::resizeWithOldSuperviewSize(Size oldSize)
+{
+    auto super = superview();
+    if (!super || m_autoresizingMask == ViewNotSizable)
+        return;
+    Size newSize = super->frame().size;
+    Rect frame = m_frame;
+    distribute(newSize.width - oldSize.width, oldSize.width, m_autoresizingMask & ViewMinXMargin, m_autoresizingMask & ViewWidthSizable,
+        m_autoresizingMask & ViewMaxXMargin, frame.origin.x, frame.size.width);
+    // NOTE: in a flipped superview the margin at y = 0 is the top one.
+    bool flipped = super->isFlipped();
+    bool lowMargin = m_autoresizingMask & (flipped ? ViewMaxYMargin : ViewMinYMargin);
+    bool highMargin = m_autoresizingMask & (flipped ? ViewMinYMargin : ViewMaxYMargin);
+    distribute(newSize.height - oldSize.height, oldSize.height, lowMargin, m_autoresizingMask & ViewHeightSizable, highMargin,
+        frame.origin.y, frame.size.height);
+    setFrame(frame);
+}
+
+void View::addSubview(const std::shared_ptr<View>& view)
+{
+    addSubview(view, WindowOrderingMode::Above, nullptr);
+}
+
+void View::addSubview(const std::shared_ptr<View>& view, WindowOrderingMode place, const std::shared_ptr<View>& relativeTo)
+{
+    if (!view || view.get() == this || isDescendantOf(*view))
+        return;
+    auto self = std::static_pointer_cast<View>(shared_from_this());
+    // Held here while it leaves its old place, so that it survives the move.
+    auto keep = view;
+    if (keep->superview())
+        keep->detachFromSuperview();
+    auto sibling = std::find(m_subviews.begin(), m_subviews.end(), relativeTo);
+    std::size_t index;
+    if (place == WindowOrderingMode::Below)
+        index = sibling == m_subviews.end() ? 0 : sibling - m_subviews.begin();
+    else
+        index = sibling == m_subviews.end() ? m_subviews.size() : sibling - m_subviews.begin() + 1;
+    insertSubview(keep, index);
+}
+
+void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index)
+{
+    auto self = std::static_pointer_cast<View>(shared_from_this());
+    view->viewWillMoveToSuperview(self);
+    m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(index), view);
+    view->m_superview = self;
+    view->setNextResponder(self);
+    view->moveToWindow(window());
+    view->viewDidMoveToSuperview();
+    view->setNeedsDisplay(true);
+}
+
+void View::detachFromSuperview()
+{
+    auto super = superview();
+    if (!super)
+        return;
+    auto self = std::static_pointer_cast<View>(shared_from_this());
+    viewWillMoveToSuperview(nullptr);
+    super->setNeedsDisplayInRect(super->convertRectFromView(bounds(), self));
+    std::erase(super->m_subviews, self);
+    m_superview.reset();
+    if (nextResponder() == super)
+        setNextResponder(nullptr);
+    moveToWindow(nullptr);
+}
+
+void View::removeFromSuperview()
+{
+    if (!superview())
+        return;
+    auto keep = std::static_pointer_cast<View>(shared_from_this());
+    detachFromSuperview();
+    viewDidMoveToSuperview();
+}
+
+void View::replaceSubview(const std::shared_ptr<View>& old, const std::shared_ptr<View>& replacement)
+{
+    auto it = std::find(m_subviews.begin(), m_subviews.end(), old);
+    if (it == m_subviews.end() || !replacement || old == replacement)
+        return;
+    std::size_t index = it - m_subviews.begin();
+    old->removeFromSuperview();
+    if (replacement->superview())
+        replacement->detachFromSuperview();
+    insertSubview(replacement, std::min(index, m_subviews.size()));
+}
+
+bool View::isDescendantOf(const View& view) const
+{
+    for (auto v = this; v;) {
+        if (v == &view)
+            return true;
+        auto super = v->m_superview.lock();
+        v = super.get();
+    }
+    return false;
+}
+
+void View::setWindowForRoot(const std::shared_ptr<Window>& window)
+{
+    moveToWindow(window);
+    setNeedsDisplay(true);
+}
+
+void View::moveToWindow(const std::shared_ptr<Window>& window)
+{
+    if (m_window.lock() == window && (window || m_window.expired()))
+        return;
+    m_window = window;
+    if (window && m_dirty)
+        window->setViewsNeedDisplay(true);
+    for (auto& subview : m_subviews)
+        subview->moveToWindow(window);
+    viewDidMoveToWindow();
+}
+
+void View::setHidden(bool hidden)
+{
+    if (hidden == m_hidden)
+        return;
+    m_hidden = hidden;
+    if (auto super = superview())
+        super->setNeedsDisplayInRect(super->convertRectFromView(bounds(), std::static_pointer_cast<const View>(shared_from_this())));
+    else
+        setNeedsDisplay(true);
+}
+
+bool View::isHiddenOrHasHiddenAncestor() const
+{
+    for (auto v = this; v;) {
+        if (v->m_hidden)
+            return true;
+        auto super = v->m_superview.lock();
+        v = super.get();
+    }
+    return false;
+}
+
+void View::setAlphaValue(double alpha)
+{
+    if (std::isnan(alpha))
+        return;
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    if (alpha == m_alphaValue)
+        return;
+    m_alphaValue = alpha;
+    setNeedsDisplay(true);
+}
+
+void View::setWantsLayer(bool wants)
+{
+    m_wantsLayer = wants;
+    if (wants && !m_layer)
+        m_layer = std::make_shared<Layer>();
+    else if (!wants)
+        m_layer.reset();
+}
+
+void View::setLayer(std::shared_ptr<Layer> layer)
+{
+    m_layer = std::move(layer);
+    setNeedsDisplay(true);
+}
+
+void View::setNeedsDisplay(bool flag)
+{
+    if (flag)
+        setNeedsDisplayInRect(bounds());
+    else
+        m_dirty.reset();
+}
+
+void View::setNeedsDisplayInRect(Rect rect)
+{
+    rect = intersectionRect(rect, bounds());
+    if (isEmptyRect(rect))
+        return;
+    m_dirty = m_dirty ? unionRect(*m_dirty, rect) : rect;
+    if (auto w = window())
+        w->setViewsNeedDisplay(true);
+}
+
+void View::drawRect(Rect)
+{
+}
+
+void View::displayRect(Rect rect)
+{
+    auto context = GraphicsContext::current();
+    if (!context || m_hidden) {
+        clearMarks();
+        return;
+    }
+    drawTree(intersectionRect(rect, bounds()));
+}
+
+void View::clearMarks()
+{
+    m_dirty.reset();
+    for (auto& subview : m_subviews)
+        subview->clearMarks();
+}
+
+void View::drawTree(Rect rectInSelf)
+{
+    m_dirty.reset();
+    auto context = GraphicsContext::current();
+    if (isEmptyRect(rectInSelf) || m_hidden) {
+        for (auto& subview : m_subviews)
+            subview->clearMarks();
+        return;
+    }
+    context->saveGraphicsState();
+    context->clipToRect(rectInSelf);
+    drawRect(rectInSelf);
+    context->restoreGraphicsState();
+    // NOTE: copied, so a drawRect or a subview that changes the subviews cannot break the walk.
+    auto subviews = m_subviews;
+    for (auto& subview : subviews) {
+        auto toSelf = subview->transformToSuperview();
+        // The part of the rectangle that falls in the subview, in its coordinates.
+        Rect inSub = intersectionRect(transformedRect(inverted(toSelf), rectInSelf), subview->bounds());
+        context->saveGraphicsState();
+        context->concat(toSelf);
+        subview->drawTree(inSub);
+        context->restoreGraphicsState();
+    }
+}
+
+std::shared_ptr<View> View::hitTest(Point point)
+{
+    if (m_hidden || !pointInRect(point, m_frame))
+        return nullptr;
+    auto self = std::static_pointer_cast<View>(shared_from_this());
+    Point local = inverted(transformToSuperview()).apply(point);
+    for (auto it = m_subviews.rbegin(); it != m_subviews.rend(); ++it) {
+        if (auto hit = (*it)->hitTest(local))
+            return hit;
+    }
+    return self;
+}
+
+AffineTransform View::transformToSuperview() const
+{
+    auto super = superview();
+    bool superFlipped = super && super->isFlipped();
+    if (isFlipped() != superFlipped)
+        return { 1, 0, 0, -1, m_frame.origin.x, m_frame.origin.y + m_frame.size.height };
+    return AffineTransform::translation(m_frame.origin.x, m_frame.origin.y);
+}
+
+AffineTransform View::transformToWindow() const
+{
+    auto t = AffineTransform::identity();
+    for (auto v = this; v;) {
+        t = t.appending(v->transformToSuperview());
+        auto super = v->m_superview.lock();
+        v = super.get();
+    }
+    return t;
+}
+
+
+Point View::convertPointFromView(Point point, const std::shared_ptr<const View>& view) const
+{
+    auto toWindow = view ? view->transformToWindow() : AffineTransform::identity();
+    return inverted(transformToWindow()).apply(toWindow.apply(point));
+}
+
+Point View::convertPointToView(Point point, const std::shared_ptr<const View>& view) const
+{
+    auto fromWindow = view ? inverted(view->transformToWindow()) : AffineTransform::identity();
+    return fromWindow.apply(transformToWindow().apply(point));
+}
+
+Rect View::convertRectFromView(Rect rect, const std::shared_ptr<const View>& view) const
+{
+    auto toWindow = view ? view->transformToWindow() : AffineTransform::identity();
+    return transformedRect(toWindow.appending(inverted(transformToWindow())), rect);
+}
+
+Rect View::convertRectToView(Rect rect, const std::shared_ptr<const View>& view) const
+{
+    auto fromWindow = view ? inverted(view->transformToWindow()) : AffineTransform::identity();
+    return transformedRect(transformToWindow().appending(fromWindow), rect);
+}
+
+bool View::setInterfaceProperty(const std::string& name, const std::string& text)
+{
+    if (name == "frame") {
+        auto rect = interfaceRect(text);
+        if (rect)
+            setFrame(*rect);
+        return rect.has_value();
+    }
+    if (name == "hidden" || name == "wantsLayer" || name == "autoresizesSubviews") {
+        auto flag = interfaceBool(text);
+        if (!flag)
+            return false;
+        if (name == "hidden")
+            setHidden(*flag);
+        else if (name == "wantsLayer")
+            setWantsLayer(*flag);
+        else
+            setAutoresizesSubviews(*flag);
+        return true;
+    }
+    if (name == "alphaValue" || name == "autoresizingMask") {
+        auto number = interfaceNumber(text);
+        if (!number)
+            return false;
+        if (name == "alphaValue")
+            setAlphaValue(*number);
+        else
+            setAutoresizingMask(static_cast<unsigned>(*number));
+        return true;
+    }
+    if (name == "identifier") {
+        setIdentifier(text);
+        return true;
+    }
+    return InterfaceObject::setInterfaceProperty(name, text);
+}
+
+}

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <platform/Geometry.h>
+#include <platform/graphics/AffineTransform.h>
+#include <platform/ui/Responder.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ns {
+
+class Layer;
+class Window;
+
+// How a view follows a change of its superview's size.
+enum AutoresizingMask : unsigned {
+    ViewNotSizable = 0,
+    ViewMinXMargin = 1,
+    ViewWidthSizable = 2,
+    ViewMaxXMargin = 4,
+    ViewMinYMargin = 8,
+    ViewHeightSizable = 16,
+    ViewMaxYMargin = 32,
+};
+
+// Where a view goes among its siblings (also the window ordering modes).
+enum class WindowOrderingMode : int {
+    Below = -1,
+    Out = 0,
+    Above = 1,
+};
+
+// A rectangle of a window's content. Its frame is in its superview's coordinates; its own
+// coordinates (the bounds) have their origin at the bottom left and y growing upwards, unless the
+// view is flipped. A view holds its subviews (back to front) strongly; its superview and its window
+// weakly.
+//
+// Drawing is deferred and coalesced: setNeedsDisplay marks a part of the view, and the display
+// pass after the run loop's turn draws every marked part of every window on screen once, through
+// the current graphics context, calling drawRect with the marked part in the view's coordinates.
+class View : public Responder {
+    NS_MAKEABLE_OBJECT(View, Responder)
+public:
+    View() = default;
+    explicit View(Rect frame);
+    ~View() override;
+
+    Rect frame() const { return m_frame; }
+    virtual void setFrame(Rect frame);
+    void setFrameOrigin(Point origin);
+    void setFrameSize(Size size);
+    Rect bounds() const { return { {}, m_frame.size }; }
+    virtual bool isFlipped() const { return false; }
+
+    std::shared_ptr<View> superview() const { return m_superview.lock(); }
+    std::shared_ptr<Window> window() const { return m_window.lock(); }
+    const std::vector<std::shared_ptr<View>>& subviews() const { return m_subviews; }
+    // On top of the other subviews.
+    void addSubview(const std::shared_ptr<View>& view);
+    // Directly above or below `relativeTo`; with no such sibling, above or below all the others.
+    void addSubview(const std::shared_ptr<View>& view, WindowOrderingMode place, const std::shared_ptr<View>& relativeTo);
+    void removeFromSuperview();
+    // `replacement` takes `old`'s place among the subviews; nothing happens when `old` is not one.
+    void replaceSubview(const std::shared_ptr<View>& old, const std::shared_ptr<View>& replacement);
+    bool isDescendantOf(const View& view) const;
+
+    unsigned autoresizingMask() const { return m_autoresizingMask; }
+    void setAutoresizingMask(unsigned mask) { m_autoresizingMask = mask; }
+    bool autoresizesSubviews() const { return m_autoresizesSubviews; }
+    void setAutoresizesSubviews(bool flag) { m_autoresizesSubviews = flag; }
+    // The subviews follow this view's change from `oldSize` by their masks.
+    virtual void resizeSubviewsWithOldSize(Size oldSize);
+    virtual void resizeWithOldSuperviewSize(Size oldSize);
+
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool);
+    // A hidden view or one inside a hidden view.
+    bool isHiddenOrHasHiddenAncestor() const;
+    double alphaValue() const { return m_alphaValue; }
+    void setAlphaValue(double);
+
+    bool wantsLayer() const { return m_wantsLayer; }
+    // YES gives the view a layer (a new one when it has none); NO takes the layer away.
+    void setWantsLayer(bool);
+    std::shared_ptr<Layer> layer() const { return m_layer; }
+    void setLayer(std::shared_ptr<Layer>);
+    // The animations for the view's animatable keys ("subviews" for changes of its subviews).
+    const std::map<std::string, std::shared_ptr<Object>>& animations() const { return m_animations; }
+    void setAnimations(std::map<std::string, std::shared_ptr<Object>> animations) { m_animations = std::move(animations); }
+
+    const std::string& identifier() const { return m_identifier; }
+    void setIdentifier(std::string identifier) { m_identifier = std::move(identifier); }
+
+    void setNeedsDisplay(bool flag);
+    void setNeedsDisplayInRect(Rect rect);
+    bool needsDisplay() const { return m_dirty.has_value(); }
+    // What is marked, in the view's coordinates.
+    std::optional<Rect> dirtyRect() const { return m_dirty; }
+
+    // Draws in the view's coordinates into the current graphics context; `dirtyRect` is the part
+    // that needs it. The base draws nothing.
+    virtual void drawRect(Rect dirtyRect);
+    // Draws this view and its subviews into the current context now, where `rect` (in this view's
+    // coordinates) reaches them, and clears their marks. Without a current context only the marks go.
+    void displayRect(Rect rect);
+    void display() { displayRect(bounds()); }
+
+    // The farthest descendant (or this view) under the point, given in the superview's
+    // coordinates; none when the point lies outside the frame or the view is hidden.
+    virtual std::shared_ptr<View> hitTest(Point pointInSuperview);
+    // From or to another view's coordinates; none means the window's.
+    Point convertPointFromView(Point point, const std::shared_ptr<const View>& view) const;
+    Point convertPointToView(Point point, const std::shared_ptr<const View>& view) const;
+    Rect convertRectFromView(Rect rect, const std::shared_ptr<const View>& view) const;
+    Rect convertRectToView(Rect rect, const std::shared_ptr<const View>& view) const;
+    // This view's coordinates to its superview's.
+    AffineTransform transformToSuperview() const;
+
+    // Notices around a move to another superview or window.
+    virtual void viewWillMoveToSuperview(const std::shared_ptr<View>&) { }
+    virtual void viewDidMoveToSuperview() { }
+    virtual void viewDidMoveToWindow() { }
+
+    bool setInterfaceProperty(const std::string& name, const std::string& text) override;
+
+    // The root of a window's view tree is told of its window by the window.
+    void setWindowForRoot(const std::shared_ptr<Window>& window);
+
+private:
+    void insertSubview(const std::shared_ptr<View>& view, std::size_t index);
+    void detachFromSuperview();
+    void moveToWindow(const std::shared_ptr<Window>& window);
+    void drawTree(Rect rectInSelf);
+    void clearMarks();
+    AffineTransform transformToWindow() const;
+
+    Rect m_frame;
+    std::weak_ptr<View> m_superview;
+    std::weak_ptr<Window> m_window;
+    std::vector<std::shared_ptr<View>> m_subviews;
+    unsigned m_autoresizingMask = ViewNotSizable;
+    bool m_autoresizesSubviews = true;
+    bool m_hidden = false;
+    double m_alphaValue = 1;
+    bool m_wantsLayer = false;
+    std::shared_ptr<Layer> m_layer;
+    std::map<std::string, std::shared_ptr<Object>> m_animations;
+    std::string m_identifier;
+    std::optional<Rect> m_dirty;
+};
+
+// Rectangle helpers the views need.
+Rect unionRect(Rect a, Rect b);
+// Empty (zero) when they do not overlap.
+Rect intersectionRect(Rect a, Rect b);
+bool isEmptyRect(Rect r);
+bool pointInRect(Point p, Rect r);
+
+}

@@ -1,0 +1,44 @@
+// Renders every picture through the painter context on Qt's offscreen platform into
+// FOLDER/NAME@1x.png and FOLDER/NAME@2x.png, and prints their paths.
+#include "Pictures.h"
+
+#include <platform/qt/QtFontMetrics.h>
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    std::filesystem::path folder = argv[1];
+    std::filesystem::create_directories(folder);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        auto runtime = folder / ".runtime";
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    QGuiApplication application(argc, argv);
+    ns::qt::installQtFontMetrics();
+
+    int failures = 0;
+    for (const auto& picture : dw::pictures::allPictures(folder / "images")) {
+        for (int scale : { 1, 2 }) {
+            auto file = folder / (picture.name + "@" + std::to_string(scale) + "x.png");
+            if (dw::pictures::render(picture, scale).save(QString::fromStdString(file.string()))) {
+                std::printf("%s\n", file.c_str());
+            } else {
+                std::fprintf(stderr, "Could not write %s\n", file.c_str());
+                ++failures;
+            }
+        }
+    }
+    return failures ? 1 : 0;
+}
