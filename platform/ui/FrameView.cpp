@@ -8,28 +8,17 @@ namespace {
 
 constexpr double kTitleFontSize = 13;
 
-ColorRef defaultBackground()
-{
-    static const auto color = Color::calibratedWhite(0.93, 1);
-    return color;
-}
+struct Palette {
+    ColorRef background = Color::calibratedWhite(0.93, 1);
+    ColorRef titleBar = Color::calibratedWhite(0.88, 1);
+    ColorRef titleBarLine = Color::calibratedWhite(0.72, 1);
+    ColorRef title = Color::calibratedWhite(0.25, 1);
+};
 
-ColorRef titleBarColor()
+const Palette& palette()
 {
-    static const auto color = Color::calibratedWhite(0.88, 1);
-    return color;
-}
-
-ColorRef titleBarLineColor()
-{
-    static const auto color = Color::calibratedWhite(0.72, 1);
-    return color;
-}
-
-ColorRef titleColor()
-{
-    static const auto color = Color::calibratedWhite(0.25, 1);
-    return color;
+    static const Palette colors;
+    return colors;
 }
 
 }
@@ -50,20 +39,20 @@ void FrameView::drawRect(Rect)
     auto context = GraphicsContext::current();
     if (!w || !context)
         return;
-    context->setFillColor(w->backgroundColor() ? w->backgroundColor() : defaultBackground());
+    context->setFillColor(w->backgroundColor() ? w->backgroundColor() : palette().background);
     context->fillRect(bounds());
     Rect bar = titleBarRect();
     if (isEmptyRect(bar))
         return;
     if (!w->titlebarAppearsTransparent()) {
-        context->setFillColor(titleBarColor());
+        context->setFillColor(palette().titleBar);
         context->fillRect(bar);
-        context->setFillColor(titleBarLineColor());
+        context->setFillColor(palette().titleBarLine);
         context->fillRect(makeRect(bar.minX(), bar.minY(), bar.width(), 1));
     }
     if (w->titleVisibility() == WindowTitleVisibility::Hidden || w->title().empty())
         return;
-    TextAttributes attributes { Font::systemFontOfSize(kTitleFontSize), titleColor() };
+    TextAttributes attributes { Font::systemFontOfSize(kTitleFontSize), palette().title };
     Size text = attributes.font.sizeOfText(w->title());
     context->drawText(w->title(), { bar.minX() + (bar.width() - text.width) / 2, bar.minY() + (bar.height() - text.height) / 2 }, attributes);
 }
