@@ -468,16 +468,30 @@ TEST_F(UserDefaultsTest, KillingAWriterAtAnyMomentNeverLeavesAnUnreadableFile)
 
     std::int64_t last = 0;
     for (int round = 0; round < 50; ++round) {
+        // The writer says when its first write is through, so that every round kills it while
+        // writing however busy the machine is.
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(started[0]);
             UserDefaults writer(file);
             for (std::int64_t i = writer.integerForKey("counter") + 1; i < 1'000'000; ++i) {
                 writer.setObject("payload", payloadFor(i));
                 writer.setInteger("counter", i);
+                if (started[1] >= 0) {
+                    (void)!write(started[1], "w", 1);
+                    close(started[1]);
+                    started[1] = -1;
+                }
             }
             _exit(0);
         }
+        close(started[1]);
+        char byte = 0;
+        ASSERT_EQ(read(started[0], &byte, 1), 1) << "round " << round << ": the writer never wrote";
+        close(started[0]);
         timespec pause { 0, delay(random) };
         nanosleep(&pause, nullptr);
         kill(child, SIGKILL);
