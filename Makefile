@@ -4,7 +4,7 @@ BUILD ?= build
 BUILD_ASAN ?= build-asan
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build build-asan test test-normal test-asan run bench clean pictures
+.PHONY: all deps build build-asan test test-normal test-asan run bench bench-desktop clean pictures
 
 all: build
 
@@ -43,6 +43,10 @@ bench: deps
 # Renders every drawn view through the painter context into $(BUILD)/pictures and prints the paths.
 pictures: build
 	$(BUILD)/tests/pictures/dw-pictures $(BUILD)/pictures
+
+# The program on private X displays, side by side with gammastep: start, memory, wake-ups.
+bench-desktop: build
+	bench/desktop/run $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD)-bench

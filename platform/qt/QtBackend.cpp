@@ -13,10 +13,11 @@
 #include <platform/Window.h>
 
 #include <QAbstractEventDispatcher>
-#include <QApplication>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 
+#include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -64,7 +65,7 @@ std::unique_ptr<QtBackend> QtBackend::create(int argc, char** argv)
 
 QtBackend::QtBackend(int argc, char** argv)
     : m_argc(argc)
-    , m_application(std::make_unique<QApplication>(m_argc, argv))
+    , m_application(std::make_unique<QGuiApplication>(m_argc, argv))
     , m_connections(std::make_unique<QObject>())
     , m_deadline(std::make_unique<QTimer>())
 {
@@ -96,8 +97,30 @@ QtBackend::QtBackend(int argc, char** argv)
     });
     QObject::connect(m_application.get(), &QGuiApplication::screenRemoved, m_connections.get(), [this] { scheduleScreenNotice(); });
     QObject::connect(m_application.get(), &QGuiApplication::primaryScreenChanged, m_connections.get(), [this] { scheduleScreenNotice(); });
+}
 
+void QtBackend::watchSleep()
+{
+    if (m_sleepWatcher)
+        return;
+    // The tint goes out before the bus is looked for.
+    flush();
     m_sleepWatcher = std::make_unique<SleepWatcher>();
+}
+
+void QtBackend::flush()
+{
+    // NOTE: the overlays' requests go through Xlib, whose buffer xcb_flush alone does not empty.
+    if (m_display)
+        XFlush(m_display);
+    else if (m_connection)
+        xcb_flush(m_connection);
+}
+
+const OverlayWindow* QtBackend::overlayFor(std::uint64_t windowNumber) const
+{
+    auto it = m_overlays.find(windowNumber);
+    return it == m_overlays.end() ? nullptr : it->second.get();
 }
 
 QtBackend::~QtBackend()
@@ -120,10 +143,9 @@ void QtBackend::waitForEvents(std::optional<Date> deadline)
         double milliseconds = std::ceil((*deadline - Date::now()) * 1000);
         m_deadline->start(static_cast<int>(std::clamp(milliseconds, 0.0, double(INT_MAX))));
     }
-    // NOTE: Qt queues window changes made outside its event handling (an opacity step, a hide) and
-    // sends them only when it next has X work of its own; they must reach the server before we sleep.
-    if (m_connection)
-        xcb_flush(m_connection);
+    // NOTE: window changes (an opacity step of every panel, a hide) wait in the connection's buffer;
+    // they must reach the server before we sleep, and they go in one write.
+    flush();
     // Returns once something has been handled: input, a Qt timer, our deadline, or posted work.
     // Whatever ns work that queued runs as soon as the run loop gets control back.
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -151,16 +173,20 @@ std::vector<ScreenRecord> QtBackend::screens() const
     std::stable_partition(all.begin(), all.end(), [&](QScreen* screen) { return screen == primary; });
 
     QRect main = mainScreenGeometry();
+    if (!m_displayInfoIsCurrent) {
+        m_displayInfo.clear();
+        for (auto& [name, edid] : readEdids(m_display))
+            m_displayInfo[name] = parseEdid(edid);
+        m_displayInfoIsCurrent = true;
+    }
     std::vector<ScreenRecord> records;
     for (auto* screen : all) {
         std::string name = screen->name().toStdString();
         ScreenRecord record;
         record.frame = nsRectFromQt(screen->geometry(), main);
         record.displayNumber = displayNumberFor(name);
-        auto [info, isNew] = m_displayInfo.try_emplace(name);
-        if (isNew)
-            info->second = parseEdid(readEdid(m_display, name));
-        record.info = info->second;
+        if (auto info = m_displayInfo.find(name); info != m_displayInfo.end())
+            record.info = info->second;
         records.push_back(std::move(record));
     }
     return records;
@@ -174,7 +200,7 @@ void QtBackend::watchScreen(QScreen* screen)
 void QtBackend::scheduleScreenNotice()
 {
     // Another display may stand behind an output now.
-    m_displayInfo.clear();
+    m_displayInfoIsCurrent = false;
     // A hot-plug arrives as several Qt signals in one batch: they make one notice.
     if (m_screenNoticePending)
         return;
@@ -195,7 +221,7 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
     // of the setting gets a new window, made with the right flags from the start.
     bool replaced = !overlay || overlay->passesClicks() != window.ignoresMouseEvents();
     if (replaced)
-        overlay = std::make_unique<OverlayWindow>(window.ignoresMouseEvents());
+        overlay = std::make_unique<OverlayWindow>(m_display, m_x11Screen, window.ignoresMouseEvents());
     overlay->apply(window, mainScreenGeometry());
     // Looked at afresh when an overlay is about to appear; while it is up, the watcher's notices
     // keep this current.
@@ -239,7 +265,7 @@ void QtBackend::restack()
     auto windows = Window::orderedWindows();
     for (auto& window : windows | std::views::reverse) {
         auto it = m_overlays.find(window->windowNumber());
-        if (it != m_overlays.end() && it->second->isVisible())
+        if (it != m_overlays.end())
             it->second->raise();
     }
 }
@@ -252,6 +278,10 @@ int runApplication(int argc, char** argv, std::function<void()> didFinishLaunchi
     Backend::install(std::move(backend));
     if (didFinishLaunching)
         RunLoop::main().async(std::move(didFinishLaunching));
+    RunLoop::main().async([] {
+        if (auto* backend = QtBackend::active())
+            backend->watchSleep();
+    });
     RunLoop::main().run();
     // NOTE: Qt must go while the process is still in main; windows that outlive this are headless.
     Backend::install(std::make_unique<HeadlessBackend>());
