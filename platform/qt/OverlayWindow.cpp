@@ -3,16 +3,19 @@
 
 #include <platform/Window.h>
 
-#include <QPainter>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/shape.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 namespace ns::qt {
 
 namespace {
-
-constexpr Qt::WindowFlags kOverlayFlags = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool
-    | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
 
 // The colour without its alpha, and that alpha: the window's opacity carries both, so the window
 // itself stays opaque and needs no alpha channel.
@@ -29,16 +32,46 @@ std::pair<QColor, double> splitColor(const ColorRef& color)
     return { Qt::black, 0 };
 }
 
+// An 8-bit channel placed in a visual's channel mask.
+unsigned long channel(int value, unsigned long mask)
+{
+    if (!mask)
+        return 0;
+    int shift = std::countr_zero(mask);
+    unsigned long top = mask >> shift;
+    return ((static_cast<unsigned long>(value) * top + 127) / 255) << shift;
 }
 
-OverlayWindow::OverlayWindow(bool passesClicks)
-    : QWidget(nullptr, passesClicks ? kOverlayFlags | Qt::WindowTransparentForInput : kOverlayFlags)
+}
+
+OverlayWindow::OverlayWindow(Display* display, int screen, bool passesClicks)
+    : m_display(display)
     , m_passesClicks(passesClicks)
 {
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
+    if (!m_display)
+        return;
+    XSetWindowAttributes attributes {};
+    // Not managed: no frame, no focus, stacked by us alone.
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0;
+    attributes.event_mask = NoEventMask;
+    m_window = XCreateWindow(m_display, RootWindow(m_display, screen), 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
+        CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+    m_opacityAtom = XInternAtom(m_display, "_NET_WM_WINDOW_OPACITY", False);
+    XClassHint hint { const_cast<char*>("dusk-warden"), const_cast<char*>("dusk-warden") };
+    XSetClassHint(m_display, m_window, &hint);
+    if (m_passesClicks) {
+        // An empty input region: every click lands on the window beneath.
+        XserverRegion none = XFixesCreateRegion(m_display, nullptr, 0);
+        XFixesSetWindowShapeRegion(m_display, m_window, ShapeInput, 0, 0, none);
+        XFixesDestroyRegion(m_display, none);
+    }
+}
+
+OverlayWindow::~OverlayWindow()
+{
+    if (m_window)
+        XDestroyWindow(m_display, m_window);
 }
 
 bool OverlayWindow::isOverlay(const Window& window)
@@ -46,21 +79,37 @@ bool OverlayWindow::isOverlay(const Window& window)
     return window.className() == "Panel" && (window.styleMask() & WindowStyleMaskNonactivatingPanel);
 }
 
+unsigned long OverlayWindow::pixelFor(const QColor& color) const
+{
+    Visual* visual = DefaultVisual(m_display, DefaultScreen(m_display));
+    return channel(color.red(), visual->red_mask) | channel(color.green(), visual->green_mask) | channel(color.blue(), visual->blue_mask);
+}
+
 void OverlayWindow::apply(const Window& window, const QRect& mainScreen)
 {
     QRect geometry = qtRectFromNs(window.frame(), mainScreen);
-    if (geometry != this->geometry())
-        setGeometry(geometry);
+    if (geometry != m_geometry) {
+        m_geometry = geometry;
+        if (m_window && !geometry.isEmpty())
+            XMoveResizeWindow(m_display, m_window, geometry.x(), geometry.y(), geometry.width(), geometry.height());
+    }
 
     auto [color, colorAlpha] = splitColor(window.backgroundColor());
     if (color != m_color) {
         m_color = color;
-        update();
+        if (m_window) {
+            XSetWindowBackground(m_display, m_window, pixelFor(color));
+            XClearWindow(m_display, m_window);
+        }
     }
     double opacity = std::clamp(window.alphaValue(), 0.0, 1.0) * colorAlpha;
     if (opacity != m_opacity) {
         m_opacity = opacity;
-        setWindowOpacity(opacity);
+        if (m_window) {
+            unsigned long value = static_cast<unsigned long>(std::llround(opacity * 0xFFFFFFFFu));
+            XChangeProperty(m_display, m_window, m_opacityAtom, XA_CARDINAL, 32, PropModeReplace,
+                reinterpret_cast<const unsigned char*>(&value), 1);
+        }
     }
 
     m_wantsToBeShown = window.isVisible() && !geometry.isEmpty();
@@ -68,18 +117,21 @@ void OverlayWindow::apply(const Window& window, const QRect& mainScreen)
 
 void OverlayWindow::setShown(bool shown)
 {
-    if (shown == isVisible())
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    if (!m_window)
         return;
     if (shown)
-        show();
+        XMapRaised(m_display, m_window);
     else
-        hide();
+        XUnmapWindow(m_display, m_window);
 }
 
-void OverlayWindow::paintEvent(QPaintEvent*)
+void OverlayWindow::raise()
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), m_color);
+    if (m_window && m_shown)
+        XRaiseWindow(m_display, m_window);
 }
 
 }

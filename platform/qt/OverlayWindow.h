@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QColor>
-#include <QWidget>
+#include <QRect>
+
+#include <cstdint>
+
+struct _XDisplay;
 
 namespace ns {
 class Window;
@@ -12,29 +16,51 @@ namespace ns::qt {
 // The real window of an overlay panel: borderless, above every other window, never focused,
 // filled with the panel's colour and blended by the compositing manager at the panel's opacity.
 // With `passesClicks` every click goes through it to the windows beneath.
-class OverlayWindow final : public QWidget {
+//
+// On X11 it is a plain override-redirect window on Qt's connection that the X server fills with
+// its background pixel: no client-side pixels, no backing store, nothing painted, and no events
+// selected, so our own property changes are not echoed back to wake us. Off X11 (Qt's offscreen
+// platform) it only keeps its state.
+class OverlayWindow final {
 public:
-    explicit OverlayWindow(bool passesClicks);
+    OverlayWindow(_XDisplay*, int screen, bool passesClicks);
+    ~OverlayWindow();
+    OverlayWindow(const OverlayWindow&) = delete;
+    OverlayWindow& operator=(const OverlayWindow&) = delete;
+
     bool passesClicks() const { return m_passesClicks; }
 
     // Takes the panel's frame, colour and opacity; `mainScreen` is the Qt geometry of the main
-    // screen, where ns frames have their origin.
+    // screen, where ns frames have their origin. Changes are queued on the connection, not sent.
     void apply(const Window&, const QRect& mainScreen);
 
     // Whether the panel is ordered in with a frame that can be shown.
     bool wantsToBeShown() const { return m_wantsToBeShown; }
     void setShown(bool);
+    bool isVisible() const { return m_shown; }
+    void raise();
+
+    QRect geometry() const { return m_geometry; }
+    QColor color() const { return m_color; }
+    // The opacity the compositing manager is asked for: the panel's times its colour's alpha.
+    double opacity() const { return m_opacity; }
+    // The X window, 0 off X11.
+    unsigned long windowId() const { return m_window; }
 
     // True when `window` is shown as an overlay: a non-activating panel.
     static bool isOverlay(const Window&);
 
-protected:
-    void paintEvent(QPaintEvent*) override;
-
 private:
+    unsigned long pixelFor(const QColor&) const;
+
+    _XDisplay* m_display;
+    unsigned long m_window = 0;
+    unsigned long m_opacityAtom = 0;
+    QRect m_geometry;
     QColor m_color;
     double m_opacity = -1;
     bool m_wantsToBeShown = false;
+    bool m_shown = false;
     bool m_passesClicks;
 };
 

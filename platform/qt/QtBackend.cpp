@@ -13,10 +13,11 @@
 #include <platform/Window.h>
 
 #include <QAbstractEventDispatcher>
-#include <QApplication>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 
+#include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -64,7 +65,7 @@ std::unique_ptr<QtBackend> QtBackend::create(int argc, char** argv)
 
 QtBackend::QtBackend(int argc, char** argv)
     : m_argc(argc)
-    , m_application(std::make_unique<QApplication>(m_argc, argv))
+    , m_application(std::make_unique<QGuiApplication>(m_argc, argv))
     , m_connections(std::make_unique<QObject>())
     , m_deadline(std::make_unique<QTimer>())
 {
@@ -96,8 +97,30 @@ QtBackend::QtBackend(int argc, char** argv)
     });
     QObject::connect(m_application.get(), &QGuiApplication::screenRemoved, m_connections.get(), [this] { scheduleScreenNotice(); });
     QObject::connect(m_application.get(), &QGuiApplication::primaryScreenChanged, m_connections.get(), [this] { scheduleScreenNotice(); });
+}
 
+void QtBackend::watchSleep()
+{
+    if (m_sleepWatcher)
+        return;
+    // The tint goes out before the bus is looked for.
+    flush();
     m_sleepWatcher = std::make_unique<SleepWatcher>();
+}
+
+void QtBackend::flush()
+{
+    // NOTE: the overlays' requests go through Xlib, whose buffer xcb_flush alone does not empty.
+    if (m_display)
+        XFlush(m_display);
+    else if (m_connection)
+        xcb_flush(m_connection);
+}
+
+const OverlayWindow* QtBackend::overlayFor(std::uint64_t windowNumber) const
+{
+    auto it = m_overlays.find(windowNumber);
+    return it == m_overlays.end() ? nullptr : it->second.get();
 }
 
 QtBackend::~QtBackend()
@@ -122,8 +145,7 @@ void QtBackend::waitForEvents(std::optional<Date> deadline)
     }
     // NOTE: Qt queues window changes made outside its event handling (an opacity step, a hide) and
     // sends them only when it next has X work of its own; they must reach the server before we sleep.
-    if (m_connection)
-        xcb_flush(m_connection);
+    flush();
     // Returns once something has been handled: input, a Qt timer, our deadline, or posted work.
     // Whatever ns work that queued runs as soon as the run loop gets control back.
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -195,7 +217,7 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
     // of the setting gets a new window, made with the right flags from the start.
     bool replaced = !overlay || overlay->passesClicks() != window.ignoresMouseEvents();
     if (replaced)
-        overlay = std::make_unique<OverlayWindow>(window.ignoresMouseEvents());
+        overlay = std::make_unique<OverlayWindow>(m_display, m_x11Screen, window.ignoresMouseEvents());
     overlay->apply(window, mainScreenGeometry());
     // Looked at afresh when an overlay is about to appear; while it is up, the watcher's notices
     // keep this current.
@@ -239,7 +261,7 @@ void QtBackend::restack()
     auto windows = Window::orderedWindows();
     for (auto& window : windows | std::views::reverse) {
         auto it = m_overlays.find(window->windowNumber());
-        if (it != m_overlays.end() && it->second->isVisible())
+        if (it != m_overlays.end())
             it->second->raise();
     }
 }
@@ -252,6 +274,10 @@ int runApplication(int argc, char** argv, std::function<void()> didFinishLaunchi
     Backend::install(std::move(backend));
     if (didFinishLaunching)
         RunLoop::main().async(std::move(didFinishLaunching));
+    RunLoop::main().async([] {
+        if (auto* backend = QtBackend::active())
+            backend->watchSleep();
+    });
     RunLoop::main().run();
     // NOTE: Qt must go while the process is still in main; windows that outlive this are headless.
     Backend::install(std::make_unique<HeadlessBackend>());

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-class QApplication;
+class QGuiApplication;
 class QObject;
 class QRect;
 class QScreen;
@@ -43,6 +43,13 @@ public:
     // Whether a compositing manager was running when last looked at (always true off X11).
     bool isCompositing() const { return m_compositing; }
 
+    // The real window that shows the overlay panel with this number, if there is one.
+    const OverlayWindow* overlayFor(std::uint64_t windowNumber) const;
+
+    // Starts listening for sleep and wake on the system bus, once the window changes so far have
+    // gone out: the first frame does not wait for the bus. runApplication does it after the launch.
+    void watchSleep();
+
 private:
     QtBackend(int argc, char** argv);
 
@@ -53,10 +60,11 @@ private:
     void compositingMayHaveChanged();
     void showOrHide(OverlayWindow&);
     void restack();
+    void flush();
 
     // NOTE: declared first, destroyed last: everything below needs the application alive.
     int m_argc;
-    std::unique_ptr<QApplication> m_application;
+    std::unique_ptr<QGuiApplication> m_application;
     std::unique_ptr<QObject> m_connections;
     std::unique_ptr<QTimer> m_deadline;
     std::unique_ptr<CompositorWatcher> m_compositorWatcher;

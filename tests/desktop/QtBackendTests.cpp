@@ -8,7 +8,7 @@
 #include <platform/Screen.h>
 #include <platform/Window.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -56,14 +56,9 @@ protected:
         return panel;
     }
 
-    static std::vector<ns::qt::OverlayWindow*> overlays()
+    static const ns::qt::OverlayWindow* overlayOf(const ns::Window& window)
     {
-        std::vector<ns::qt::OverlayWindow*> found;
-        for (auto* widget : QApplication::topLevelWidgets()) {
-            if (auto* overlay = dynamic_cast<ns::qt::OverlayWindow*>(widget))
-                found.push_back(overlay);
-        }
-        return found;
+        return ns::qt::QtBackend::active()->overlayFor(window.windowNumber());
     }
 
     dw::test::TempDir folder;
@@ -89,35 +84,33 @@ TEST_F(QtBackendTest, AnOverlayPanelIsAClickThroughWindowAtItsFrame)
     auto panel = overlayPanel(ns::makeRect(800, 300, 400, 300));
     panel->setBackgroundColor(ns::Color::deviceRGB(0.1686, 0.5176, 0.8235, 0.4));
     panel->setAlphaValue(0.5);
-    EXPECT_TRUE(overlays().empty() || !overlays().front()->isVisible()) << "shown before it is ordered in";
+    EXPECT_TRUE(!overlayOf(*panel) || !overlayOf(*panel)->isVisible()) << "shown before it is ordered in";
 
     panel->makeKeyAndOrderFront();
-    auto shown = overlays();
-    ASSERT_EQ(shown.size(), 1u);
-    auto* overlay = shown.front();
+    auto* overlay = overlayOf(*panel);
+    ASSERT_TRUE(overlay);
     EXPECT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(overlay->passesClicks());
     EXPECT_EQ(overlay->geometry(), QRect(800, 0, 400, 300));
-    auto flags = overlay->windowFlags();
-    for (auto flag : { Qt::WindowTransparentForInput, Qt::WindowStaysOnTopHint, Qt::FramelessWindowHint,
-             Qt::X11BypassWindowManagerHint, Qt::WindowDoesNotAcceptFocus })
-        EXPECT_TRUE(flags & flag) << "missing flag " << std::hex << flag;
+    EXPECT_EQ(overlay->color(), QColor::fromRgbF(0.1686, 0.5176, 0.8235));
     // The window's opacity carries the colour's own alpha too.
-    EXPECT_NEAR(overlay->windowOpacity(), 0.2, 1.0 / 255);
+    EXPECT_NEAR(overlay->opacity(), 0.2, 1.0 / 255);
 
     panel->setAlphaValue(0.9);
-    EXPECT_NEAR(overlays().front()->windowOpacity(), 0.36, 1.0 / 255);
+    EXPECT_NEAR(overlayOf(*panel)->opacity(), 0.36, 1.0 / 255);
     panel->setFrame(ns::makeRect(0, 0, 800, 600), false);
-    EXPECT_EQ(overlays().front()->geometry(), QRect(0, 0, 800, 600));
+    EXPECT_EQ(overlayOf(*panel)->geometry(), QRect(0, 0, 800, 600));
 
     panel->setIgnoresMouseEvents(false);
-    ASSERT_EQ(overlays().size(), 1u);
-    EXPECT_FALSE(overlays().front()->windowFlags() & Qt::WindowTransparentForInput);
-    EXPECT_TRUE(overlays().front()->isVisible());
+    ASSERT_TRUE(overlayOf(*panel));
+    EXPECT_FALSE(overlayOf(*panel)->passesClicks());
+    EXPECT_TRUE(overlayOf(*panel)->isVisible());
 
     panel->orderOut();
-    EXPECT_FALSE(overlays().front()->isVisible());
+    EXPECT_FALSE(overlayOf(*panel)->isVisible());
+    auto number = panel->windowNumber();
     panel.reset();
-    EXPECT_TRUE(overlays().empty());
+    EXPECT_FALSE(ns::qt::QtBackend::active()->overlayFor(number));
 }
 
 TEST_F(QtBackendTest, OnlyNonactivatingPanelsBecomeOverlays)
@@ -126,7 +119,8 @@ TEST_F(QtBackendTest, OnlyNonactivatingPanelsBecomeOverlays)
     window->makeKeyAndOrderFront();
     auto panel = ns::Panel::make(ns::makeRect(0, 0, 100, 100), ns::WindowStyleMaskTitled, ns::BackingStoreType::Buffered, false);
     panel->orderFrontRegardless();
-    EXPECT_TRUE(overlays().empty());
+    EXPECT_FALSE(overlayOf(*window));
+    EXPECT_FALSE(overlayOf(*panel));
 }
 
 TEST_F(QtBackendTest, IdleRunLoopSleepsInQtUntilTheNextTimer)
