@@ -4,6 +4,7 @@
 #include <platform/Geometry.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 namespace ns {
 
+class Alert;
 class Window;
 
 // What changed of a window, for the backend that shows it.
@@ -61,6 +63,8 @@ public:
     // current and lets the window draw what is marked; the headless one draws into the context that
     // is current already (a test's), or only clears the marks.
     virtual void displayWindow(Window&);
+    // An alert has been run or begun as a sheet; the user's answer comes through Alert::pressButton.
+    virtual void alertDidShow(Alert&) { }
     // Sent from the window's destructor: the backend drops whatever shows that window.
     virtual void windowWillBeDestroyed(std::uint64_t windowNumber) { (void)windowNumber; }
 };
@@ -79,11 +83,20 @@ public:
     // Detaches the screens with that display number; answers false (and posts nothing) when none has it.
     bool detachScreen(std::uint32_t displayNumber);
 
+    // What "the user" does when an alert shows (tests): answer it now, or later from the run loop.
+    void setAlertHandler(std::function<void(Alert&)> handler) { m_alertHandler = std::move(handler); }
+    void alertDidShow(Alert& alert) override
+    {
+        if (m_alertHandler)
+            m_alertHandler(alert);
+    }
+
     // The headless backend in use, or nullptr when another backend is installed.
     static HeadlessBackend* active();
 
 private:
     std::vector<ScreenRecord> m_screens;
+    std::function<void(Alert&)> m_alertHandler;
 };
 
 }

@@ -42,6 +42,11 @@ Bundle& Bundle::mainBundle()
     return bundle;
 }
 
+void Bundle::setMainBundleResourcePath(std::filesystem::path resourcePath)
+{
+    mainBundle() = Bundle(std::move(resourcePath));
+}
+
 Bundle::Bundle(std::filesystem::path resourcePath)
     : m_resourcePath(std::move(resourcePath))
 {

@@ -15,6 +15,8 @@ public:
     // tree, a resources/ folder holding Info.plist a few folders up; installed, <prefix>/bin/... with
     // <prefix>/share/dusk-warden/resources.
     static Bundle& mainBundle();
+    // Points the main bundle at another resources folder (tests with resources of their own).
+    static void setMainBundleResourcePath(std::filesystem::path resourcePath);
 
     // A bundle on a resources folder; its Info.plist is read now. An empty path is a bundle without
     // resources.

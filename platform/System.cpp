@@ -22,7 +22,7 @@ System::Profile System::Profile::v10_8()
 {
     Profile p;
     p.name = "10.8";
-    p.foundationVersionNumber = 945.00;
+    p.foundationVersionNumber = 744.00;
     p.classes = { "NSAlert", "NSColor", "NSStatusItem", "NSWindow" };
     p.classOperations["NSColor"] = { "colorWithCGColor:" };
     return p;
@@ -32,7 +32,7 @@ System::Profile System::Profile::v10_9()
 {
     Profile p = v10_8();
     p.name = "10.9";
-    p.foundationVersionNumber = 1056.00;
+    p.foundationVersionNumber = 855.11;
     p.classes.insert({ "NSStackView", "NSAppearance" });
     p.classOperations["NSAppearance"] = { "appearanceNamed:" };
     p.instanceOperations["NSAlert"].insert("beginSheetModalForWindow:completionHandler:");

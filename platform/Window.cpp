@@ -80,6 +80,13 @@ const ClassInfo& Panel::staticClassInfo()
     return info;
 }
 
+namespace {
+
+// Interface files make windows by name.
+const bool registered = (static_cast<void>(Window::staticClassInfo()), static_cast<void>(Panel::staticClassInfo()), true);
+
+}
+
 WindowLevel windowLevelForKey(int key)
 {
     return key == MaximumWindowLevelKey ? MaximumWindowLevel : NormalWindowLevel;
@@ -684,6 +691,23 @@ void WindowAnimator::setAlphaValue(double alpha)
 }
 
 namespace ns {
+
+bool Window::setInterfaceReference(const std::string& name, const std::shared_ptr<Object>& object)
+{
+    if (name == "contentView") {
+        auto view = std::dynamic_pointer_cast<View>(object);
+        if (view)
+            setContentView(view);
+        return view != nullptr;
+    }
+    if (name == "delegate") {
+        auto delegate = std::dynamic_pointer_cast<WindowDelegate>(object);
+        if (delegate)
+            setDelegate(delegate);
+        return delegate != nullptr;
+    }
+    return Responder::setInterfaceReference(name, object);
+}
 
 void WindowAnimator::setFrame(Rect frame, bool)
 {

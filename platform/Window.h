@@ -200,6 +200,7 @@ public:
     bool makeFirstResponder(const std::shared_ptr<Responder>&);
 
     bool setInterfaceProperty(const std::string& name, const std::string& text) override;
+    bool setInterfaceReference(const std::string& name, const std::shared_ptr<Object>& object) override;
     BackingStoreType backingType() const { return m_backing; }
     bool isDeferred() const { return m_deferred; }
 
@@ -215,7 +216,7 @@ public:
     void setLevel(WindowLevel);
 
     ColorRef backgroundColor() const { return m_backgroundColor; }
-    void setBackgroundColor(ColorRef);
+    virtual void setBackgroundColor(ColorRef);
     // Clamped to 0…1; NaN is ignored (the opacity stays as it is). Setting the opacity directly
     // cancels a running opacity animation of the window.
     double alphaValue() const { return m_alphaValue; }

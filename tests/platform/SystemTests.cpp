@@ -49,8 +49,8 @@ void expectAnswers(const System::Profile& profile, const Expected& e)
 
 TEST(System, ProfilesAnswerTheFeatureTests)
 {
-    expectAnswers(System::Profile::v10_8(), { "10.8", 945.00, false, false, false, false, false, false, false, false });
-    expectAnswers(System::Profile::v10_9(), { "10.9", 1056.00, true, true, true, true, false, false, false, false });
+    expectAnswers(System::Profile::v10_8(), { "10.8", 744.00, false, false, false, false, false, false, false, false });
+    expectAnswers(System::Profile::v10_9(), { "10.9", 855.11, true, true, true, true, false, false, false, false });
     expectAnswers(System::Profile::v10_10(), { "10.10", 1151.16, true, true, true, true, true, true, true, true });
 }
 

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <platform/Bundle.h>
 #include <platform/Calendar.h>
 
 #include <cstdlib>
@@ -57,6 +58,14 @@ void writeFile(const std::filesystem::path& path, const std::string& contents)
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << contents;
+}
+
+void useAsMainBundle(const TempDir& folder, const std::vector<std::pair<std::string, std::string>>& files)
+{
+    writeFile(folder.path() / "Info.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>");
+    for (auto& [name, contents] : files)
+        writeFile(folder.path() / name, contents);
+    ns::Bundle::setMainBundleResourcePath(folder.path());
 }
 
 }

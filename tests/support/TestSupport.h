@@ -58,6 +58,9 @@ public:
 // A date at that wall-clock time in the system time zone.
 ns::Date localDate(int year, int month, int day, int hour, int minute, int second = 0);
 
+// Makes `folder` the main bundle's resources: an empty Info.plist and the files given by name.
+void useAsMainBundle(const TempDir& folder, const std::vector<std::pair<std::string, std::string>>& files);
+
 std::string readFile(const std::filesystem::path&);
 void writeFile(const std::filesystem::path&, const std::string& contents);
 

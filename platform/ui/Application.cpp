@@ -1,0 +1,84 @@
+#include <platform/RunLoop.h>
+#include <platform/ui/Application.h>
+#include <platform/ui/Event.h>
+
+#include <algorithm>
+
+namespace ns {
+
+std::shared_ptr<Application> Application::sharedApplication()
+{
+    static const auto application = std::make_shared<Application>();
+    return application;
+}
+
+void Application::beginSheet(const std::shared_ptr<Window>& sheet, const std::shared_ptr<Window>& window, SheetDidEnd didEnd)
+{
+    if (!sheet || !window || sheet == window || window->attachedSheet() || sheet->isSheet())
+        return;
+    sheet->m_sheetParent = window;
+    window->m_attachedSheet = sheet;
+    m_sheets.push_back({ sheet, std::move(didEnd) });
+
+    // The sheet hangs from the top of the content area, centred; the delegate may move that edge.
+    Rect parent = window->frame();
+    Rect content = Window::contentRectForFrameRect(makeRect(0, 0, parent.width(), parent.height()), window->styleMask());
+    Rect edge = makeRect(0, content.maxY(), parent.width(), 0);
+    if (auto delegate = window->delegate())
+        edge = delegate->willPositionSheet(*window, *sheet, edge);
+    Rect frame = sheet->frame();
+    frame.origin = { parent.minX() + edge.minX() + (edge.width() - frame.width()) / 2, parent.minY() + edge.minY() - frame.height() };
+    sheet->setFrame(frame, true);
+    sheet->makeKeyAndOrderFront();
+}
+
+void Application::endSheet(const std::shared_ptr<Window>& sheet, ModalResponse returnCode)
+{
+    auto it = std::find_if(m_sheets.begin(), m_sheets.end(), [&](const Sheet& s) { return s.sheet.lock() == sheet; });
+    if (!sheet || it == m_sheets.end())
+        return;
+    auto didEnd = std::move(it->didEnd);
+    m_sheets.erase(it);
+    if (auto parent = sheet->sheetParent())
+        parent->m_attachedSheet.reset();
+    sheet->m_sheetParent.reset();
+    if (didEnd)
+        didEnd(*sheet, returnCode);
+}
+
+ModalResponse Application::runModalForWindow(const std::shared_ptr<Window>& window)
+{
+    auto outerWindow = std::exchange(m_modalWindow, window);
+    auto outerResponse = std::exchange(m_modalResponse, std::nullopt);
+    ++m_modalDepth;
+    if (window)
+        window->makeKeyAndOrderFront();
+    RunLoop::main().run(RunLoopMode::Modal);
+    ModalResponse response = m_modalResponse.value_or(ModalResponseAbort);
+    --m_modalDepth;
+    m_modalWindow = outerWindow;
+    m_modalResponse = outerResponse;
+    return response;
+}
+
+void Application::stopModalWithCode(ModalResponse code)
+{
+    if (!m_modalDepth || m_modalResponse)
+        return;
+    m_modalResponse = code;
+    RunLoop::main().stop();
+}
+
+void Application::sendEvent(const Event& event)
+{
+    auto window = event.window();
+    if (!window)
+        window = keyWindow();
+    if (!window)
+        return;
+    if ((event.type() == EventType::LeftMouseDown || event.type() == EventType::RightMouseDown) && !window->isKeyWindow() && window->isVisible())
+        window->makeKeyAndOrderFront();
+    window->sendEvent(event);
+}
+
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <platform/Window.h>
+#include <platform/ui/Responder.h>
+
+#include <functional>
+#include <optional>
+#include <memory>
+#include <vector>
+
+namespace ns {
+
+class Event;
+
+// The application object: its windows, the key and main windows, sheets and modal sessions, and
+// the delivery of input to windows.
+class Application final : public Responder {
+    NS_OBJECT(Application, Responder)
+public:
+    static std::shared_ptr<Application> sharedApplication();
+
+    std::vector<std::shared_ptr<Window>> windows() const { return Window::allWindows(); }
+    std::shared_ptr<Window> keyWindow() const { return Window::keyWindow(); }
+    std::shared_ptr<Window> mainWindow() const { return Window::mainWindow(); }
+
+    // Shows `sheet` on `window`, placed where the window's delegate says; `didEnd` gets the code
+    // endSheet gives. The sheet stays on screen until someone orders it out (usually didEnd).
+    using SheetDidEnd = std::function<void(Window& sheet, ModalResponse returnCode)>;
+    void beginSheet(const std::shared_ptr<Window>& sheet, const std::shared_ptr<Window>& window, SheetDidEnd didEnd);
+    // Ends the sheet `sheet` shows, if it shows one; nothing otherwise.
+    void endSheet(const std::shared_ptr<Window>& sheet, ModalResponse returnCode = 0);
+
+    // Runs the main run loop in its modal mode until stopModalWithCode, and answers the code; on a
+    // manual clock with nothing left to run, ModalResponseAbort.
+    ModalResponse runModalForWindow(const std::shared_ptr<Window>& window);
+    void stopModalWithCode(ModalResponse code);
+    std::shared_ptr<Window> modalWindow() const { return m_modalWindow.lock(); }
+
+    // Delivers input to its window (or the key window): a press also makes that window key.
+    void sendEvent(const Event&);
+
+    Application() = default;
+
+private:
+    struct Sheet {
+        std::weak_ptr<Window> sheet;
+        SheetDidEnd didEnd;
+    };
+    std::vector<Sheet> m_sheets;
+    std::weak_ptr<Window> m_modalWindow;
+    std::optional<ModalResponse> m_modalResponse;
+    int m_modalDepth = 0;
+};
+
+}

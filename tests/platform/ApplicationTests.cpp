@@ -1,0 +1,138 @@
+#include "../support/TestSupport.h"
+
+#include <platform/Backend.h>
+#include <platform/RunLoop.h>
+#include <platform/Window.h>
+#include <platform/ui/Alert.h>
+#include <platform/ui/Application.h>
+#include <platform/ui/Event.h>
+
+using namespace ns;
+
+namespace {
+
+std::shared_ptr<Window> titledWindow(Rect content = makeRect(100, 100, 400, 300))
+{
+    return Window::make(content, WindowStyleMaskTitled | WindowStyleMaskClosable, BackingStoreType::Buffered, false);
+}
+
+class MovingDelegate final : public WindowDelegate {
+public:
+    Rect willPositionSheet(Window&, Window&, Rect rect) override
+    {
+        rect.origin.y += 22;
+        return rect;
+    }
+};
+
+class ApplicationTest : public dw::test::HeadlessTest {
+protected:
+    std::shared_ptr<Application> app = Application::sharedApplication();
+};
+
+TEST_F(ApplicationTest, ASheetHangsFromTheContentTopUntilItEnds)
+{
+    auto window = titledWindow();
+    auto sheet = titledWindow(makeRect(0, 0, 200, 100));
+    window->makeKeyAndOrderFront();
+    std::vector<ModalResponse> ended;
+    app->beginSheet(sheet, window, [&](Window& s, ModalResponse code) {
+        ended.push_back(code);
+        s.orderOut();
+    });
+    EXPECT_EQ(window->attachedSheet(), sheet);
+    EXPECT_EQ(sheet->sheetParent(), window);
+    EXPECT_TRUE(sheet->isVisible());
+    // Centred; its top edge at the top of the parent's content (y 100 + 300).
+    EXPECT_EQ(sheet->frame(), makeRect(200, 278, 200, 122));
+
+    // A second sheet on the same window is refused.
+    auto other = titledWindow(makeRect(0, 0, 10, 10));
+    app->beginSheet(other, window, nullptr);
+    EXPECT_FALSE(other->isSheet());
+
+    app->endSheet(sheet, 7);
+    EXPECT_EQ(ended, (std::vector<ModalResponse> { 7 }));
+    EXPECT_EQ(window->attachedSheet(), nullptr);
+    EXPECT_FALSE(sheet->isVisible());
+    app->endSheet(sheet, 8);
+    EXPECT_EQ(ended.size(), 1u);
+
+    // The delegate moves the edge.
+    auto delegate = std::make_shared<MovingDelegate>();
+    window->setDelegate(delegate);
+    app->beginSheet(sheet, window, nullptr);
+    EXPECT_EQ(sheet->frame().maxY(), 422);
+}
+
+TEST_F(ApplicationTest, AModalAlertAnswersWithThePressedButton)
+{
+    auto alert = std::make_shared<Alert>();
+    alert->addButtonWithTitle("Okay");
+    alert->addButtonWithTitle("Cancel");
+    alert->setShowsSuppressionButton(true);
+    HeadlessBackend::active()->setAlertHandler([](Alert& shown) {
+        shown.setSuppressionButtonState(1);
+        mainQueue().async([&shown] { shown.pressButton(1); });
+    });
+    EXPECT_EQ(alert->runModal(), AlertFirstButtonReturn + 1);
+    EXPECT_EQ(alert->suppressionButtonState(), 1);
+    EXPECT_FALSE(alert->isShown());
+
+    // Answered at once, while it is being shown.
+    HeadlessBackend::active()->setAlertHandler([](Alert& shown) { shown.pressButton(0); });
+    EXPECT_EQ(alert->runModal(), AlertFirstButtonReturn);
+
+    // Nobody answers: the session ends when nothing is left to run.
+    HeadlessBackend::active()->setAlertHandler(nullptr);
+    EXPECT_EQ(alert->runModal(), ModalResponseAbort);
+}
+
+TEST_F(ApplicationTest, AnAlertSheetHandsTheAnswerOnBothForms)
+{
+    auto window = titledWindow();
+    window->makeKeyAndOrderFront();
+    auto alert = std::make_shared<Alert>();
+    std::vector<ModalResponse> answers;
+    alert->beginSheetModalForWindow(window, [&](ModalResponse r) { answers.push_back(r); });
+    EXPECT_TRUE(alert->isShown());
+    EXPECT_EQ(window->attachedSheet(), alert->window());
+    alert->pressButton(0);
+    EXPECT_EQ(answers, (std::vector<ModalResponse> { AlertFirstButtonReturn }));
+    EXPECT_FALSE(alert->window()->isVisible());
+
+    int context = 0;
+    const void* seen = nullptr;
+    alert->beginSheetModalForWindow(window, [&](Alert&, ModalResponse r, const void* info) {
+        answers.push_back(r);
+        seen = info;
+    }, &context);
+    alert->pressButton(3);
+    EXPECT_EQ(answers.size(), 1u);
+    alert->pressButton(0);
+    EXPECT_EQ(answers.size(), 2u);
+    EXPECT_EQ(seen, &context);
+}
+
+class KeyRecorder final : public Responder {
+public:
+    std::vector<std::string> keys;
+    void keyDown(const Event& event) override { keys.push_back(event.characters()); }
+};
+
+TEST_F(ApplicationTest, KeysGoToTheKeyWindowsFirstResponder)
+{
+    auto window = titledWindow();
+    window->makeKeyAndOrderFront();
+    auto recorder = std::make_shared<KeyRecorder>();
+    window->setNextResponder(recorder);
+    // Unhandled by the window itself, the key goes on along the chain.
+    app->sendEvent(Event::key(EventType::KeyDown, "a", 0));
+    auto first = std::make_shared<KeyRecorder>();
+    window->makeFirstResponder(first);
+    app->sendEvent(Event::key(EventType::KeyDown, "b", 11));
+    EXPECT_EQ(recorder->keys, (std::vector<std::string> { "a" }));
+    EXPECT_EQ(first->keys, (std::vector<std::string> { "b" }));
+}
+
+}
