@@ -107,4 +107,12 @@ void GraphicsContext::setShadow(std::optional<Shadow> shadow)
     m_states.back().shadow = std::move(shadow);
 }
 
+void GraphicsContext::fillPath(const BezierPath&) { }
+void GraphicsContext::strokePath(const BezierPath&) { }
+void GraphicsContext::fillRect(Rect) { }
+void GraphicsContext::drawGradient(const Gradient&, Rect, double) { }
+void GraphicsContext::drawGradient(const Gradient&, const BezierPath&, double) { }
+void GraphicsContext::drawImage(const Image&, Rect, Rect, CompositingOperation, double) { }
+void GraphicsContext::drawText(const std::string&, Point, const TextAttributes&) { }
+
 }

@@ -66,21 +66,24 @@ public:
     void setShadow(std::optional<Shadow>);
     const GraphicsState& state() const { return m_states.back(); }
 
+    // The drawing operations. The base draws nothing, so a context that only follows the state (the
+    // transforms of a display pass) need not draw.
+    //
     // Fills with the fill colour (non-zero winding); strokes with the stroke colour at the path's
     // line width, centred on the outline.
-    virtual void fillPath(const BezierPath&) = 0;
-    virtual void strokePath(const BezierPath&) = 0;
-    virtual void fillRect(Rect) = 0;
+    virtual void fillPath(const BezierPath&);
+    virtual void strokePath(const BezierPath&);
+    virtual void fillRect(Rect);
     // At `angle` degrees counter-clockwise from the x axis (Gradient::endPointsIn): in a rectangle,
     // or inside a path over the path's bounds.
-    virtual void drawGradient(const Gradient&, Rect, double angle) = 0;
-    virtual void drawGradient(const Gradient&, const BezierPath&, double angle) = 0;
+    virtual void drawGradient(const Gradient&, Rect, double angle);
+    virtual void drawGradient(const Gradient&, const BezierPath&, double angle);
     // The part `source` of the image (the zero rectangle: all of it) scaled into `destination`,
     // upright, combined by `operation` at opacity `fraction`.
-    virtual void drawImage(const Image&, Rect destination, Rect source, CompositingOperation, double fraction) = 0;
+    virtual void drawImage(const Image&, Rect destination, Rect source, CompositingOperation, double fraction);
     // One line of text, upright, whose line box (Font::sizeOfText) has its lowest corner at `origin`:
     // the bottom-left in y-up coordinates, the top-left in flipped ones.
-    virtual void drawText(const std::string& text, Point origin, const TextAttributes&) = 0;
+    virtual void drawText(const std::string& text, Point origin, const TextAttributes&);
 
 private:
     std::vector<GraphicsState> m_states;

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(PicturePixels, FillsLinesAndGradientsLandOnTheirPixelsAtBothScales)
 {
-    auto picture = pictureNamed("graphics-primitives");
+    auto picture = pictureNamed("graphics-primitives", runtime.path());
     for (double scale : { 1.0, 2.0 }) {
         SCOPED_TRACE(scale);
         QImage image = render(picture, scale);
@@ -65,7 +65,7 @@ TEST_F(PicturePixels, FillsLinesAndGradientsLandOnTheirPixelsAtBothScales)
 
 TEST_F(PicturePixels, TextStaysInsideTheBoxItsFontMeasures)
 {
-    QImage image = render(pictureNamed("graphics-text"), 2);
+    QImage image = render(pictureNamed("graphics-text", runtime.path()), 2);
     auto font = ns::Font::systemFontOfSize(13);
     auto box = font.sizeOfText("Preferences");
     EXPECT_NEAR(box.width, 76.36, 0.01);
@@ -86,6 +86,43 @@ TEST_F(PicturePixels, TextStaysInsideTheBoxItsFontMeasures)
     // The baseline sits a descent above the origin; "P" reaches up to about the cap height.
     EXPECT_GE(minY, 10 + font.descender() - 0.5);
     EXPECT_LE(maxY, 10 + box.height);
+}
+
+TEST_F(PicturePixels, NVViewFillsInsideItsBorderAtTheViewsAlpha)
+{
+    QImage image = render(pictureNamed("nvview", runtime.path()), 2);
+    EXPECT_EQ(at(image, 70, 60, 2).rgb(), qRgb(217, 235, 255));
+    // The 2-point border is centred on the outline: its inner half at the left edge.
+    EXPECT_EQ(at(image, 20.5, 60, 2).rgb(), qRgb(38, 89, 204));
+    // The image's light-blue top-left square at half opacity over orange at half the view's alpha
+    // over white: (140, 190, 255) / 2 + (255, 204, 153) / 2.
+    QColor faded = at(image, 161, 85, 2);
+    EXPECT_NEAR(faded.red(), 198, 3);
+    EXPECT_NEAR(faded.green(), 197, 3);
+    EXPECT_NEAR(faded.blue(), 204, 3);
+}
+
+TEST_F(PicturePixels, TitleBarStripHasItsBottomLineAndTheCornerOfItsProfile)
+{
+    for (const char* name : { "nvtitlebarview-10.9", "nvtitlebarview-10.10" }) {
+        SCOPED_TRACE(name);
+        bool rounded = std::string(name).ends_with("10.9");
+        for (double scale : { 1.0, 2.0 }) {
+            SCOPED_TRACE(scale);
+            QImage image = render(pictureNamed(name, runtime.path()), scale);
+            // The strip is at (20, 20, 200, 22) on grey 0.55. Its bottom line: grey 0.549 at 0.8
+            // over the gradient's end colour.
+            for (double x : { 21.0, 120.0, 219.0 }) {
+                QColor line = at(image, x, 20.5, scale);
+                EXPECT_NEAR(line.red(), 153, 2) << x;
+                EXPECT_NEAR(line.green(), 151, 2) << x;
+            }
+            EXPECT_GT(at(image, 120, 21.5, scale).lightness(), 190);
+            // The top of the gradient is white; the top-right corner is cut only before 10.10.
+            EXPECT_GT(at(image, 30, 41.5, scale).lightness(), 245);
+            EXPECT_EQ(at(image, 219.5, 41.5, scale).lightness() < 160, rounded);
+        }
+    }
 }
 
 }

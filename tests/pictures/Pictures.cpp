@@ -8,17 +8,17 @@
 
 namespace dw::pictures {
 
-std::vector<Picture> allPictures()
+std::vector<Picture> allPictures(const std::filesystem::path& scratch)
 {
     auto result = graphicsPictures();
-    for (auto& picture : kitPictures())
+    for (auto& picture : kitPictures(scratch))
         result.push_back(std::move(picture));
     return result;
 }
 
-Picture pictureNamed(const std::string& name)
+Picture pictureNamed(const std::string& name, const std::filesystem::path& scratch)
 {
-    for (auto& picture : allPictures())
+    for (auto& picture : allPictures(scratch))
         if (picture.name == name)
             return picture;
     throw std::invalid_argument("no picture named " + name);
@@ -33,6 +33,14 @@ QImage render(const Picture& picture, double scale)
         context.restoreGraphicsState();
         picture.draw(context);
     });
+}
+
+void drawView(ns::GraphicsContext& context, ns::View& view)
+{
+    context.saveGraphicsState();
+    context.concat(ns::AffineTransform::translation(view.frame().minX(), view.frame().minY()));
+    view.display();
+    context.restoreGraphicsState();
 }
 
 std::filesystem::path badgeImage(const std::filesystem::path& folder)

@@ -2,6 +2,7 @@
 
 #include <platform/Geometry.h>
 #include <platform/graphics/GraphicsContext.h>
+#include <platform/ui/View.h>
 
 #include <QImage>
 
@@ -20,18 +21,21 @@ struct Picture {
     std::function<void(ns::GraphicsContext&)> draw;
 };
 
-// Every picture, in the order they are rendered.
-std::vector<Picture> allPictures();
+// Every picture, in the order they are rendered. Images the pictures need are made in `scratch`.
+std::vector<Picture> allPictures(const std::filesystem::path& scratch);
 std::vector<Picture> graphicsPictures();
-std::vector<Picture> kitPictures();
+std::vector<Picture> kitPictures(const std::filesystem::path& scratch);
 
 // The picture of that name; throws when there is none.
-Picture pictureNamed(const std::string& name);
+Picture pictureNamed(const std::string& name, const std::filesystem::path& scratch);
 
 // The picture over white at `scale` pixels a point, through the painter context.
 QImage render(const Picture&, double scale);
 
 // A small PNG made for the pictures, written once into `folder`: a 16 × 16 checker of two blues.
 std::filesystem::path badgeImage(const std::filesystem::path& folder);
+
+// Draws a view tree at its frame, as a window's display pass would.
+void drawView(ns::GraphicsContext&, ns::View&);
 
 }

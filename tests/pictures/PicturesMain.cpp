@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     ns::qt::installQtFontMetrics();
 
     int failures = 0;
-    for (const auto& picture : dw::pictures::allPictures()) {
+    for (const auto& picture : dw::pictures::allPictures(folder / "images")) {
         for (int scale : { 1, 2 }) {
             auto file = folder / (picture.name + "@" + std::to_string(scale) + "x.png");
             if (dw::pictures::render(picture, scale).save(QString::fromStdString(file.string()))) {
