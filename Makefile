@@ -4,7 +4,7 @@ BUILD ?= build
 BUILD_ASAN ?= build-asan
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build build-asan test test-normal test-asan run bench clean pictures
+.PHONY: all deps build build-asan test test-normal test-asan run bench bench-desktop clean pictures
 
 all: build
 
@@ -39,6 +39,10 @@ bench: deps
 	cmake -S . -B $(BUILD)-bench $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DDW_BUILD_BENCH=ON -DDW_BUILD_TESTS=OFF
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	$(BUILD)-bench/bench/dw-bench
+
+# The program on private X displays, side by side with gammastep: start, memory, wake-ups.
+bench-desktop: build
+	bench/desktop/run $(BUILD)
 
 # Renders every drawn view through the painter context into $(BUILD)/pictures and prints the paths.
 pictures: build

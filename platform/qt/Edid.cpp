@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace ns::qt {
 
@@ -52,43 +53,46 @@ DisplayInfo parseEdid(std::span<const std::uint8_t> edid)
     return info;
 }
 
-std::vector<std::uint8_t> readEdid(Display* display, const std::string& monitorName)
+std::map<std::string, std::vector<std::uint8_t>> readEdids(Display* display)
 {
-    std::vector<std::uint8_t> result;
+    std::map<std::string, std::vector<std::uint8_t>> result;
     if (!display)
         return result;
     Atom edidAtom = XInternAtom(display, "EDID", True);
     if (edidAtom == None)
         return result;
 
-    ::Window root = DefaultRootWindow(display);
     int count = 0;
-    XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count);
-    RROutput output = None;
-    for (int i = 0; i < count && output == None; ++i) {
-        char* name = XGetAtomName(display, monitors[i].name);
-        if (name && monitorName == name && monitors[i].noutput > 0)
-            output = monitors[i].outputs[0];
+    XRRMonitorInfo* monitors = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
+    if (!monitors)
+        return result;
+    // One round trip for all the names.
+    std::vector<Atom> atoms;
+    for (int i = 0; i < count; ++i)
+        atoms.push_back(monitors[i].name);
+    std::vector<char*> names(atoms.size(), nullptr);
+    bool named = count > 0 && XGetAtomNames(display, atoms.data(), count, names.data());
+    for (int i = 0; named && i < count; ++i) {
+        if (!names[i] || monitors[i].noutput < 1)
+            continue;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        // 128 longs: room for the base block and three extension blocks.
+        int status = XRRGetOutputProperty(display, monitors[i].outputs[0], edidAtom, 0, 128, False, False, AnyPropertyType,
+            &type, &format, &items, &remaining, &data);
+        if (status == Success && data && format == 8)
+            result[names[i]].assign(data, data + items);
+        if (data)
+            XFree(data);
+    }
+    for (char* name : names) {
         if (name)
             XFree(name);
     }
-    if (monitors)
-        XRRFreeMonitors(monitors);
-    if (output == None)
-        return result;
-
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    // 128 longs: room for the base block and three extension blocks.
-    int status = XRRGetOutputProperty(display, output, edidAtom, 0, 128, False, False, AnyPropertyType,
-        &type, &format, &items, &remaining, &data);
-    if (status == Success && data && format == 8)
-        result.assign(data, data + items);
-    if (data)
-        XFree(data);
+    XRRFreeMonitors(monitors);
     return result;
 }
 

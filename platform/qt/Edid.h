@@ -3,6 +3,7 @@
 #include <platform/Backend.h>
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,8 +18,8 @@ namespace ns::qt {
 // is too short or has no EDID header gives the record without ids.
 DisplayInfo parseEdid(std::span<const std::uint8_t> edid);
 
-// The EDID of the first output of the XRandR monitor with this name (Qt names screens after their
-// monitor); empty when the monitor, its output or the property is missing.
-std::vector<std::uint8_t> readEdid(_XDisplay*, const std::string& monitorName);
+// The EDID of the first output of every XRandR monitor that has one, by monitor name (Qt names
+// screens after their monitor); monitors without an output or the property are left out.
+std::map<std::string, std::vector<std::uint8_t>> readEdids(_XDisplay*);
 
 }

@@ -173,16 +173,20 @@ std::vector<ScreenRecord> QtBackend::screens() const
     std::stable_partition(all.begin(), all.end(), [&](QScreen* screen) { return screen == primary; });
 
     QRect main = mainScreenGeometry();
+    if (!m_displayInfoIsCurrent) {
+        m_displayInfo.clear();
+        for (auto& [name, edid] : readEdids(m_display))
+            m_displayInfo[name] = parseEdid(edid);
+        m_displayInfoIsCurrent = true;
+    }
     std::vector<ScreenRecord> records;
     for (auto* screen : all) {
         std::string name = screen->name().toStdString();
         ScreenRecord record;
         record.frame = nsRectFromQt(screen->geometry(), main);
         record.displayNumber = displayNumberFor(name);
-        auto [info, isNew] = m_displayInfo.try_emplace(name);
-        if (isNew)
-            info->second = parseEdid(readEdid(m_display, name));
-        record.info = info->second;
+        if (auto info = m_displayInfo.find(name); info != m_displayInfo.end())
+            record.info = info->second;
         records.push_back(std::move(record));
     }
     return records;
@@ -196,7 +200,7 @@ void QtBackend::watchScreen(QScreen* screen)
 void QtBackend::scheduleScreenNotice()
 {
     // Another display may stand behind an output now.
-    m_displayInfo.clear();
+    m_displayInfoIsCurrent = false;
     // A hot-plug arrives as several Qt signals in one batch: they make one notice.
     if (m_screenNoticePending)
         return;

@@ -78,8 +78,10 @@ private:
     bool m_reportedNoCompositor = false;
     bool m_screenNoticePending = false;
     mutable std::map<std::string, std::uint32_t> m_displayNumbers;
-    // The EDID record of each output, read once per screen change: screens() is asked often.
+    // The EDID record of each monitor, read for all at once after a screen change: screens() is
+    // asked often.
     mutable std::map<std::string, DisplayInfo> m_displayInfo;
+    mutable bool m_displayInfoIsCurrent = false;
 };
 
 // The program's start on the desktop: installs the Qt backend, runs `didFinishLaunching` from the

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
+#include <xcb/xcb.h>
 
 #include <string>
 
@@ -19,11 +20,11 @@ Atom selectionAtom(Display* display, int screen)
 
 bool canOpenDisplay()
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    XCloseDisplay(display);
-    return true;
+    // A bare connection: Xlib's set-up of a display costs more and is thrown away at once.
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    bool connected = !xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    return connected;
 }
 
 int defaultScreen(Display* display)

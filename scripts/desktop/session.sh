@@ -2,6 +2,11 @@
 #   dw_session_start [WIDTHxHEIGHT]   Xvfb on a free display; exports DISPLAY, DW_SESSION_DIR
 #   dw_compositor_start [xcompmgr|picom]
 #   dw_background_start [R,G,B]       a window of that colour (white) over the whole screen
+#   dw_picture_start [WIDTHxHEIGHT]   a picture over the screen of that size (1280x800): half
+#                                     white, half dark, with a word on each half
+#   dw_start_with_input LOG CMD...    CMD in the background, its input a pipe held open until the
+#                                     session ends; its pid in DW_STARTED
+#   dw_wakeups PID                    context switches of all the process's threads so far
 #   dw_screenshot FILE                what the screen shows, blended (import -window root)
 #   dw_pixel FILE X Y                 prints "R,G,B" of a pixel of a screenshot
 #   dw_session_stop                   ends everything these helpers started (also on exit)
@@ -28,9 +33,11 @@ dw_session_start() {
   DW_SESSION_DIR="$(mktemp -d "${TMPDIR:-/tmp}/dw-session-XXXXXX")"
   mkdir -m 700 "$DW_SESSION_DIR/runtime"
   export DW_SESSION_DIR XDG_RUNTIME_DIR="$DW_SESSION_DIR/runtime"
-  # Keep the program off the machine's own buses.
+  # Keep the program off the machine's own buses and the user's own settings file.
   export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$DW_SESSION_DIR/no-system-bus"
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$DW_SESSION_DIR/no-session-bus"
+  export XDG_CONFIG_HOME="$DW_SESSION_DIR/config"
+  mkdir -p "$XDG_CONFIG_HOME"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   trap dw_session_stop EXIT
 
@@ -78,6 +85,43 @@ dw_background_start() {
     fi
     sleep 0.02
   done
+}
+
+dw_picture_start() {
+  dw_require convert display || return 1
+  local size="${1:-1280x800}" picture="$DW_SESSION_DIR/picture.png"
+  local width="${size%x*}" height="${size#*x}"
+  convert -size "$size" xc:white -fill '#202020' -draw "rectangle $((width / 2)),0 $width,$height" \
+    -font DejaVu-Sans -pointsize $((height / 12)) \
+    -fill black -annotate +$((width / 16))+$((height / 2)) 'Dusk' \
+    -fill white -annotate +$((width / 2 + width / 16))+$((height / 2)) 'Warden' "$picture"
+  # Without a window manager the backdrop window covers the screen as it is.
+  display -backdrop -background '#202020' -borderwidth 0 "$picture" >"$DW_SESSION_DIR/display.log" 2>&1 &
+  DW_SESSION_PIDS+=($!)
+  # Shown once the dark half is on screen; windows mapped before it would end up beneath it.
+  if [ -x "$DW_DESKTOP_HELPER" ]; then
+    "$DW_DESKTOP_HELPER" wait-pixel $((width * 3 / 4)) $((height / 4)) 32,32,32 2 0 >/dev/null ||
+      { echo "The picture did not appear; see $DW_SESSION_DIR/display.log" >&2; return 1; }
+  else
+    sleep 1
+  fi
+}
+
+dw_start_with_input() {
+  local log="$1"
+  shift
+  local fifo="$DW_SESSION_DIR/input-$RANDOM$RANDOM"
+  mkfifo "$fifo"
+  "$@" <"$fifo" >"$log" 2>&1 &
+  DW_STARTED=$!
+  DW_SESSION_PIDS+=($DW_STARTED)
+  # Opening for writing waits for the reader; the pipe stays open with this shell.
+  exec {DW_INPUT}>"$fifo"
+  rm -f "$fifo"
+}
+
+dw_wakeups() {
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches:/ { n += $2 } END { print n + 0 }'
 }
 
 dw_screenshot() {

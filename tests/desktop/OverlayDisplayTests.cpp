@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 using namespace dw::desktop;
 
 namespace {
@@ -14,6 +19,37 @@ constexpr const char* kNoCompositorLine = "No compositing manager is running";
 Rgb tinted(const double (&tint)[3], double alpha)
 {
     return blend(tint[0], tint[1], tint[2], alpha, kWhite);
+}
+
+// The sum of a field ("VmRSS", "voluntary_ctxt_switches", ...) over the status files given.
+long statusSum(const std::vector<std::filesystem::path>& files, const std::vector<std::string>& keys)
+{
+    long sum = 0;
+    for (auto& file : files) {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::string key;
+            long value = 0;
+            if (words >> key >> value && std::find(keys.begin(), keys.end(), key.substr(0, key.size() - 1)) != keys.end())
+                sum += value;
+        }
+    }
+    return sum;
+}
+
+long residentKilobytes(const Process& process)
+{
+    return statusSum({ "/proc/" + std::to_string(process.pid()) + "/status" }, { "VmRSS" });
+}
+
+// Voluntary and involuntary context switches of all the process's threads: its wake-ups.
+long wakeUps(const Process& process)
+{
+    std::vector<std::filesystem::path> threads;
+    for (auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(process.pid()) + "/task"))
+        threads.push_back(task.path() / "status");
+    return statusSum(threads, { "voluntary_ctxt_switches", "nonvoluntary_ctxt_switches" });
 }
 
 class OverlayDisplayTest : public DisplayTest {
@@ -62,6 +98,47 @@ TEST_F(OverlayDisplayTest, OpacityFollowsEveryChange)
     probe->send("alpha 0");
     expectPixel(640, 400, kWhite);
     expectClickReachesBackground(640, 400);
+    expectCleanQuit(*probe);
+}
+
+TEST_F(OverlayDisplayTest, TheProgramsMemoryDoesNotGrowWithTheScreen)
+{
+    ASSERT_TRUE(session.startCompositor());
+    auto* small = session.startProbe();
+    ASSERT_TRUE(small);
+    expectPixel(640, 400, tinted(kBlue, 0.2));
+
+    DesktopSession large(3840, 2160);
+    ASSERT_TRUE(large.isRunning());
+    ASSERT_TRUE(large.startCompositor());
+    ASSERT_TRUE(large.startBackground());
+    auto* big = large.startProbe();
+    ASSERT_TRUE(big);
+    Rgb seen;
+    ASSERT_TRUE(large.waitForPixel(1920, 1080, tinted(kBlue, 0.2), 2, &seen)) << describe(seen);
+
+    // Pixels kept in the program would take 4 bytes for each of the 7.3 million more: 28 MB.
+    EXPECT_LT(std::abs(residentKilobytes(*big) - residentKilobytes(*small)), 2048)
+        << residentKilobytes(*small) << " kB at 1280 x 800, " << residentKilobytes(*big) << " kB at 3840 x 2160";
+    expectCleanQuit(*small);
+    expectCleanQuit(*big);
+}
+
+TEST_F(OverlayDisplayTest, AFadeWakesTheProgramAboutOnceForEveryLevelItShows)
+{
+    ASSERT_TRUE(session.startCompositor());
+    auto* probe = session.startProbe({ "--alpha", "0" });
+    ASSERT_TRUE(probe);
+    expectPixel(640, 400, kWhite);
+
+    long before = wakeUps(*probe);
+    probe->send("fade 0.2 1");
+    ASSERT_TRUE(probe->waitForOutput("probe: faded to 0.20"));
+    long woken = wakeUps(*probe) - before;
+    expectPixel(640, 400, tinted(kBlue, 0.2));
+    // 0 to 0.2 in 8-bit opacity is 51 levels. Each costs one wake-up of the main thread; the X
+    // server's echo of the property change, were it asked for, would wake two more threads.
+    EXPECT_LT(woken, 2 * 51) << "wake-ups of all threads during the fade";
     expectCleanQuit(*probe);
 }
 
