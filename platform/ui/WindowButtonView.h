@@ -15,11 +15,17 @@ public:
     WindowButtonView(WindowButton kind, Rect frame) : View(frame), m_kind(kind) { }
     WindowButton kind() const { return m_kind; }
     bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled) { m_enabled = enabled; }
+    void setEnabled(bool enabled)
+    {
+        m_enabled = enabled;
+        setNeedsDisplay(true);
+    }
 
     // What a click does.
     void performClick();
 
+    // A filled circle in the button's colour (grey when disabled), a little darker while pressed.
+    void drawRect(Rect dirtyRect) override;
     void mouseDown(const Event&) override;
     void mouseUp(const Event&) override;
 

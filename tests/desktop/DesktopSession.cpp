@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -242,6 +243,7 @@ DesktopSession::~DesktopSession()
     while (!m_clients.empty())
         m_clients.pop_back();
     m_background.reset();
+    m_windowManager.reset();
     m_compositor.reset();
     if (m_display)
         XCloseDisplay(m_display);
@@ -313,6 +315,37 @@ bool DesktopSession::stopCompositor()
 {
     m_compositor.reset();
     return waitFor([&] { return !hasCompositor(); }, kPatience);
+}
+
+bool DesktopSession::hasWindowManager() const
+{
+    if (!m_display)
+        return false;
+    Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    int status = XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data);
+    if (data)
+        XFree(data);
+    return status == Success && count == 1;
+}
+
+bool DesktopSession::startWindowManager()
+{
+    m_windowManager = Process::start({ "openbox", "--sm-disable" }, environment(), m_directory / "openbox.log");
+    // NOTE: a window mapped while openbox is still starting is managed but not focused.
+    return m_windowManager && waitFor([&] { return hasWindowManager(); }, kPatience);
+}
+
+Process* DesktopSession::startWindowProbe()
+{
+    auto probe = Process::start({ windowProbePath() }, environment(), m_directory / ("window-probe-" + std::to_string(m_clients.size()) + ".log"), true);
+    if (!probe || !probe->waitForOutput("probe: ready"))
+        return nullptr;
+    m_clients.push_back(std::move(probe));
+    return m_clients.back().get();
 }
 
 Process* DesktopSession::startBackground()
@@ -475,6 +508,11 @@ std::string probePath()
 std::string helperPath()
 {
     return DW_DESKTOP_HELPER;
+}
+
+std::string windowProbePath()
+{
+    return DW_WINDOW_PROBE;
 }
 
 }

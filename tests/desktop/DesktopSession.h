@@ -91,12 +91,19 @@ public:
     bool stopCompositor();
     bool hasCompositor() const;
 
+    // openbox as the window manager; waits until it has announced itself on the root window.
+    bool startWindowManager();
+    bool hasWindowManager() const;
+
     // The white window that covers the X screen and records clicks; waits until it is mapped.
     Process* startBackground();
     Process* background() const { return m_background.get(); }
 
     // The probe program with its options; waits until it has laid its panels.
     Process* startProbe(const std::vector<std::string>& options = {}, const std::vector<std::string>& extraEnvironment = {});
+
+    // The window probe (one real window from an interface file); waits until it reads commands.
+    Process* startWindowProbe();
 
     // The program itself, with its settings file in the session's folder (see settingsFile); waits
     // until its process has started.
@@ -122,6 +129,7 @@ private:
     std::string m_systemBus;
     std::unique_ptr<Process> m_server;
     std::unique_ptr<Process> m_compositor;
+    std::unique_ptr<Process> m_windowManager;
     std::unique_ptr<Process> m_background;
     std::vector<std::unique_ptr<Process>> m_clients;
     _XDisplay* m_display = nullptr;
@@ -160,5 +168,6 @@ inline const std::vector<std::string> kRightMonitor = { "xrandr", "--setmonitor"
 std::string programPath();
 std::string probePath();
 std::string helperPath();
+std::string windowProbePath();
 
 }
