@@ -332,6 +332,35 @@ bool DesktopSession::hasWindowManager() const
     return status == Success && count == 1;
 }
 
+std::string DesktopSession::activeWindowTitle() const
+{
+    if (!m_display)
+        return {};
+    Atom active = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window window = 0;
+    if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), active, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success
+        && data && count == 1)
+        window = *reinterpret_cast<unsigned long*>(data);
+    if (data)
+        XFree(data);
+    char* name = nullptr;
+    std::string title;
+    if (window && XFetchName(m_display, window, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+bool DesktopSession::waitForActiveWindow(const std::string& title) const
+{
+    return waitFor([&] { return activeWindowTitle() == title; }, kPatience);
+}
+
 bool DesktopSession::startWindowManager()
 {
     m_windowManager = Process::start({ "openbox", "--sm-disable" }, environment(), m_directory / "openbox.log");

@@ -94,6 +94,9 @@ public:
     // openbox as the window manager; waits until it has announced itself on the root window.
     bool startWindowManager();
     bool hasWindowManager() const;
+    // The title of the window the window manager has made active, empty when none is.
+    std::string activeWindowTitle() const;
+    bool waitForActiveWindow(const std::string& title) const;
 
     // The white window that covers the X screen and records clicks; waits until it is mapped.
     Process* startBackground();
