@@ -6,9 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace ns {
-class Image;
-}
+#include <platform/graphics/Image.h>
 
 // A page of the main window: its names, image and flags, and an update hook.
 class NVModuleViewController : public NVViewController {
@@ -22,8 +20,8 @@ public:
     void setModuleTitle(const std::string& title) { m_moduleTitle = title; }
     const std::string& moduleSubTitle() const { return m_moduleSubTitle; }
     void setModuleSubTitle(const std::string& subtitle) { m_moduleSubTitle = subtitle; }
-    const std::shared_ptr<const ns::Image>& moduleImage() const { return m_moduleImage; }
-    void setModuleImage(std::shared_ptr<const ns::Image> image) { m_moduleImage = std::move(image); }
+    const ns::ImageRef& moduleImage() const { return m_moduleImage; }
+    void setModuleImage(ns::ImageRef image) { m_moduleImage = std::move(image); }
     // When set, the main window shows it in place of moduleTitle.
     const std::optional<std::string>& moduleWindowTitle() const { return m_moduleWindowTitle; }
     void setModuleWindowTitle(std::optional<std::string> title) { m_moduleWindowTitle = std::move(title); }
@@ -39,7 +37,7 @@ public:
 private:
     std::string m_moduleTitle;
     std::string m_moduleSubTitle;
-    std::shared_ptr<const ns::Image> m_moduleImage;
+    ns::ImageRef m_moduleImage;
     std::optional<std::string> m_moduleWindowTitle;
     bool m_moduleIsVisible = false;
     bool m_moduleIsResizable = false;

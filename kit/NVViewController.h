@@ -24,8 +24,8 @@ public:
 
     // Makes the class-wide interface-file-name cache, once per process.
     static void setupXibCacheIfNeeded();
-    // A new controller of the class, wired to its interface file when one was found; the view is
-    // not loaded yet.
+    // A new controller of the class (declared with NS_MAKEABLE_OBJECT, so that it can be made by
+    // class), wired to its interface file when one was found; the view is not loaded yet.
     static std::shared_ptr<NVViewController> controller(const ns::ClassInfo& cls);
     template<class C>
     static std::shared_ptr<C> controller()

@@ -5,12 +5,6 @@
 #include <platform/ui/View.h>
 #include <platform/ui/WindowButtonView.h>
 
-namespace {
-
-const bool registered = (static_cast<void>(NVYosemiteWindow::staticClassInfo()), true);
-
-}
-
 const ns::ClassInfo& NVYosemiteWindow::staticClassInfo()
 {
     static const ns::ClassInfo info("NVYosemiteWindow", &ns::Window::staticClassInfo(),

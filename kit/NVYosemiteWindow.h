@@ -41,6 +41,8 @@ public:
     bool setInterfaceReference(const std::string& name, const std::shared_ptr<ns::Object>& object) override;
 
 private:
+    // Registered wherever the class is known, for interface files that name it.
+    static inline const bool s_registered = (static_cast<void>(staticClassInfo()), true);
     std::shared_ptr<ns::View> frameViewOfContent();
 
     std::shared_ptr<ns::TextField> m_actualTitleLabel;

@@ -133,7 +133,7 @@ public:
 
     Rect frame() const { return m_frame; }
     void setFrame(Rect frame, bool display);
-    // Animated: the frame moves there over the window's resize time, at once when it is 0.
+    // Animated: the frame slides there over AnimationResizeTime seconds.
     void setFrame(Rect frame, bool display, bool animate);
     void setContentSize(Size size);
     static constexpr double AnimationResizeTime = 0.2;

@@ -126,42 +126,53 @@ QTransform PainterContext::toDevice() const
     return qtTransform(state().transform) * m_flip;
 }
 
-void PainterContext::setUp(QPainter& painter) const
+void PainterContext::setUp(QPainter& painter, const QTransform& base) const
 {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setOpacity(1);
     if (auto clip = state().clip) {
-        painter.setTransform(m_flip);
+        painter.setTransform(m_flip * base);
         painter.setClipRect(QRectF(clip->minX(), clip->minY(), clip->width(), clip->height()));
     } else {
         painter.setClipping(false);
     }
-    painter.setTransform(toDevice());
+    painter.setTransform(toDevice() * base);
 }
 
-void PainterContext::paint(const std::function<void(QPainter&)>& draw)
+void PainterContext::paint(const std::function<void(QPainter&, const QTransform& base)>& draw)
 {
     const auto& shadow = state().shadow;
     if (!shadow) {
         m_painter.save();
-        setUp(m_painter);
-        draw(m_painter);
+        setUp(m_painter, QTransform());
+        draw(m_painter, QTransform());
         m_painter.restore();
         return;
     }
-    // The layer covers the device; what lies outside the clip never shows anyway.
+    // The layer covers the part of the device that the clip lets show, widened by what the blur
+    // and the offset bring in from outside it.
     auto* device = m_painter.device();
     double scale = device->devicePixelRatioF();
     QSize pixels = device->devType() == QInternal::Image ? static_cast<QImage*>(device)->size()
                                                          : QSize(int(std::ceil(device->width() * scale)), int(std::ceil(device->height() * scale)));
-    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    QRect area(QPoint(0, 0), pixels);
+    if (auto clip = state().clip) {
+        double margin = (3 * shadow->blurRadius + std::abs(shadow->offset.width) + std::abs(shadow->offset.height)) * scale;
+        QRectF shown = m_flip.mapRect(QRectF(clip->minX(), clip->minY(), clip->width(), clip->height()));
+        area &= QRectF(shown.x() * scale, shown.y() * scale, shown.width() * scale, shown.height() * scale).adjusted(-margin, -margin, margin, margin).toAlignedRect();
+    }
+    if (area.isEmpty())
+        return;
+    QPointF topLeft(area.x() / scale, area.y() / scale);
+    QTransform base = QTransform::fromTranslate(-topLeft.x(), -topLeft.y());
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(scale);
     layer.fill(Qt::transparent);
     {
         QPainter layerPainter(&layer);
-        setUp(layerPainter);
-        draw(layerPainter);
+        setUp(layerPainter, base);
+        draw(layerPainter, base);
     }
     QImage cast = layer;
     {
@@ -173,10 +184,10 @@ void PainterContext::paint(const std::function<void(QPainter&)>& draw)
     blur(cast, int(std::lround(shadow->blurRadius * scale / 2)));
 
     m_painter.save();
-    setUp(m_painter);
+    setUp(m_painter, QTransform());
     m_painter.resetTransform();
-    m_painter.drawImage(QPointF(shadow->offset.width, -shadow->offset.height), cast);
-    m_painter.drawImage(QPointF(0, 0), layer);
+    m_painter.drawImage(topLeft + QPointF(shadow->offset.width, -shadow->offset.height), cast);
+    m_painter.drawImage(topLeft, layer);
     m_painter.restore();
 }
 
@@ -185,7 +196,7 @@ void PainterContext::fillPath(const BezierPath& path)
     auto color = state().fillColor;
     if (!color || path.isEmpty())
         return;
-    paint([&](QPainter& painter) { painter.fillPath(qtPath(path), qtColor(*color)); });
+    paint([&](QPainter& painter, const QTransform&) { painter.fillPath(qtPath(path), qtColor(*color)); });
 }
 
 void PainterContext::strokePath(const BezierPath& path)
@@ -193,7 +204,7 @@ void PainterContext::strokePath(const BezierPath& path)
     auto color = state().strokeColor;
     if (!color || path.isEmpty() || path.lineWidth() <= 0)
         return;
-    paint([&](QPainter& painter) {
+    paint([&](QPainter& painter, const QTransform&) {
         QPen pen(qtColor(*color), path.lineWidth(), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         painter.strokePath(qtPath(path), pen);
     });
@@ -204,12 +215,12 @@ void PainterContext::fillRect(Rect rect)
     auto color = state().fillColor;
     if (!color)
         return;
-    paint([&](QPainter& painter) { painter.fillRect(QRectF(rect.minX(), rect.minY(), rect.width(), rect.height()), qtColor(*color)); });
+    paint([&](QPainter& painter, const QTransform&) { painter.fillRect(QRectF(rect.minX(), rect.minY(), rect.width(), rect.height()), qtColor(*color)); });
 }
 
 void PainterContext::drawGradient(const Gradient& gradient, Rect rect, double angle)
 {
-    paint([&](QPainter& painter) {
+    paint([&](QPainter& painter, const QTransform&) {
         painter.fillRect(QRectF(rect.minX(), rect.minY(), rect.width(), rect.height()), QBrush(qtGradient(gradient, rect, angle)));
     });
 }
@@ -218,7 +229,7 @@ void PainterContext::drawGradient(const Gradient& gradient, const BezierPath& pa
 {
     if (path.isEmpty())
         return;
-    paint([&](QPainter& painter) { painter.fillPath(qtPath(path), QBrush(qtGradient(gradient, path.bounds(), angle))); });
+    paint([&](QPainter& painter, const QTransform&) { painter.fillPath(qtPath(path), QBrush(qtGradient(gradient, path.bounds(), angle))); });
 }
 
 const QImage& PainterContext::pixelsOf(const Image& image)
@@ -241,8 +252,8 @@ void PainterContext::drawImage(const Image& image, Rect destination, Rect source
         ? QRectF(pixels.rect())
         : QRectF(source.minX() * pixelsPerPoint, pixels.height() - source.maxY() * pixelsPerPoint, source.width() * pixelsPerPoint, source.height() * pixelsPerPoint);
     QRectF to = toDevice().mapRect(QRectF(destination.minX(), destination.minY(), destination.width(), destination.height()));
-    paint([&](QPainter& painter) {
-        painter.resetTransform();
+    paint([&](QPainter& painter, const QTransform& base) {
+        painter.setTransform(base);
         painter.setOpacity(std::clamp(fraction, 0.0, 1.0));
         painter.setCompositionMode(operation == CompositingOperation::Copy ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
         painter.drawImage(to, pixels, from);
@@ -259,8 +270,8 @@ void PainterContext::drawText(const std::string& text, Point origin, const TextA
     glyphs.translate(line.left(), line.top() + attributes.font.ascender() * scaleY);
     glyphs.scale(scaleX, scaleY);
     QColor color = attributes.foregroundColor ? qtColor(*attributes.foregroundColor) : QColor(Qt::black);
-    paint([&](QPainter& painter) {
-        painter.setTransform(glyphs);
+    paint([&](QPainter& painter, const QTransform& base) {
+        painter.setTransform(glyphs * base);
         painter.setFont(QtFontMetrics::qtFont(attributes.font));
         painter.setPen(color);
         painter.drawText(QPointF(0, 0), QString::fromStdString(text));

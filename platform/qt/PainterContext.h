@@ -33,10 +33,10 @@ public:
 
 private:
     // Runs `draw` on a painter set up with the state's transform and clip; with a shadow, draws into
-    // a layer first and lays the layer's blurred shadow under it. What `draw` draws upright it draws
-    // in the device's logical coordinates, after resetTransform().
-    void paint(const std::function<void(QPainter&)>& draw);
-    void setUp(QPainter&) const;
+    // a layer first and lays the layer's blurred shadow under it. `base` maps the device's logical
+    // coordinates to the painter's: what `draw` draws upright it draws through `base` alone.
+    void paint(const std::function<void(QPainter&, const QTransform& base)>& draw);
+    void setUp(QPainter&, const QTransform& base) const;
     // From the current coordinates to the device's logical ones (y down).
     QTransform toDevice() const;
     const QImage& pixelsOf(const Image&);

@@ -3,14 +3,25 @@
 #include <platform/ui/Event.h>
 #include <platform/ui/FrameView.h>
 
-#include <algorithm>
-
 namespace ns {
 
-ColorRef FrameView::defaultBackgroundColor()
+namespace {
+
+constexpr double kTitleFontSize = 13;
+
+struct Palette {
+    ColorRef background = Color::calibratedWhite(0.93, 1);
+    ColorRef titleBar = Color::calibratedWhite(0.88, 1);
+    ColorRef titleBarLine = Color::calibratedWhite(0.72, 1);
+    ColorRef title = Color::calibratedWhite(0.25, 1);
+};
+
+const Palette& palette()
 {
-    static const auto color = Color::calibratedWhite(0.93, 1);
-    return color;
+    static const Palette colors;
+    return colors;
+}
+
 }
 
 Rect FrameView::titleBarRect() const
@@ -23,38 +34,34 @@ Rect FrameView::titleBarRect() const
     return makeRect(0, b.height() - height, b.width(), height);
 }
 
-// The window's own look, the same headless, in pictures and on the desktop: its background, and
-// for a titled window a title bar with a line under it and the title centred.
-void FrameView::drawRect(Rect dirtyRect)
+void FrameView::drawRect(Rect)
 {
     auto w = window();
-    auto* context = GraphicsContext::current();
+    auto context = GraphicsContext::current();
     if (!w || !context)
         return;
-    context->setFillColor(w->backgroundColor() ? w->backgroundColor() : defaultBackgroundColor());
-    context->fillRect(dirtyRect);
-
+    context->setFillColor(w->backgroundColor() ? w->backgroundColor() : palette().background);
+    context->fillRect(bounds());
     Rect bar = titleBarRect();
-    if (isEmptyRect(bar) || w->titlebarAppearsTransparent())
+    if (isEmptyRect(bar))
         return;
-    static const auto barTop = Color::calibratedWhite(0.92, 1), barBottom = Color::calibratedWhite(0.84, 1);
-    static const auto line = Color::calibratedWhite(0.68, 1), text = Color::calibratedWhite(0.2, 1);
-    static const auto shade = Gradient::withColors({ barBottom, barTop });
-    context->drawGradient(*shade, bar, 90);
-    context->setFillColor(line);
-    context->fillRect(makeRect(bar.minX(), bar.minY(), bar.width(), 1));
+    if (!w->titlebarAppearsTransparent()) {
+        context->setFillColor(palette().titleBar);
+        context->fillRect(bar);
+        context->setFillColor(palette().titleBarLine);
+        context->fillRect(makeRect(bar.minX(), bar.minY(), bar.width(), 1));
+    }
     if (w->titleVisibility() == WindowTitleVisibility::Hidden || w->title().empty())
         return;
-    TextAttributes attributes { Font::systemFontOfSize(13), text };
-    Size size = attributes.font.sizeOfText(w->title());
-    Point origin { bar.minX() + (bar.width() - size.width) / 2, bar.minY() + (bar.height() - size.height) / 2 };
-    context->drawText(w->title(), origin, attributes);
+    TextAttributes attributes { Font::systemFontOfSize(kTitleFontSize), palette().title };
+    Size text = attributes.font.sizeOfText(w->title());
+    context->drawText(w->title(), { bar.minX() + (bar.width() - text.width) / 2, bar.minY() + (bar.height() - text.height) / 2 }, attributes);
 }
 
 void FrameView::mouseDown(const Event& event)
 {
     // Nothing under the press took it: the title bar, or any background of a window movable by it,
-    // moves the window.
+    // moves the window. The desktop carries that out; nothing passes on from here.
     auto w = window();
     if (!w)
         return;

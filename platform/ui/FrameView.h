@@ -1,6 +1,5 @@
 #pragma once
 
-#include <platform/Color.h>
 #include <platform/ui/View.h>
 
 namespace ns {
@@ -12,9 +11,6 @@ class FrameView final : public View {
     NS_OBJECT(FrameView, View)
 public:
     using View::View;
-
-    // What the window shows behind its views when it has no background colour of its own.
-    static ColorRef defaultBackgroundColor();
 
     // The title bar in the frame view's coordinates; empty for a window without one.
     Rect titleBarRect() const;

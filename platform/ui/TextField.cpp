@@ -1,6 +1,23 @@
+#include <platform/graphics/GraphicsContext.h>
 #include <platform/ui/TextField.h>
 
 namespace ns {
+
+namespace {
+
+constexpr double kTextInset = 2;
+
+}
+
+void TextField::drawRect(Rect)
+{
+    auto context = GraphicsContext::current();
+    if (!context || m_stringValue.empty())
+        return;
+    TextAttributes attributes;
+    Size text = attributes.font.sizeOfText(m_stringValue);
+    context->drawText(m_stringValue, { kTextInset, (bounds().height() - text.height) / 2 }, attributes);
+}
 
 void TextField::setStringValue(const std::string& text)
 {

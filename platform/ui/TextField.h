@@ -15,6 +15,8 @@ public:
     const std::string& stringValue() const { return m_stringValue; }
     void setStringValue(const std::string& text);
 
+    // The text at the left, centred vertically, in the system font.
+    void drawRect(Rect dirtyRect) override;
     bool setInterfaceProperty(const std::string& name, const std::string& text) override;
 
 private:

@@ -71,9 +71,13 @@ View::View(Rect frame)
 
 View::~View()
 {
-    // The subviews outlive their superview only when someone else holds them: they lose it here.
-    for (auto& subview : m_subviews)
+    // The subviews outlive their superview only when someone else holds them: they lose it, and
+    // its window, here.
+    for (auto& subview : m_subviews) {
         subview->m_superview.reset();
+        if (subview.use_count() > 1)
+            subview->moveToWindow(nullptr);
+    }
 }
 
 void View::setFrame(Rect frame)

@@ -24,7 +24,6 @@ public:
     // What a click does.
     void performClick();
 
-    // A filled circle in the button's colour (grey when disabled), a little darker while pressed.
     void drawRect(Rect dirtyRect) override;
     void mouseDown(const Event&) override;
     void mouseUp(const Event&) override;

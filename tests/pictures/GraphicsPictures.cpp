@@ -37,9 +37,14 @@ std::vector<Picture> graphicsPictures()
 {
     return {
         { "graphics-primitives", { 260, 140 }, primitives },
-        { "graphics-text", { 240, 40 }, [](GraphicsContext& context) {
+        { "graphics-text", { 320, 40 }, [](GraphicsContext& context) {
              context.drawText("Preferences", { 10, 10 }, { Font::systemFontOfSize(13), Color::calibratedWhite(0.1, 1) });
              context.drawText("Tint will end at 8:00", { 100, 10 }, { Font::boldSystemFontOfSize(9), Color::deviceRGB(0.1, 0.3, 0.9, 1) });
+             // In flipped coordinates, as a flipped view draws: the origin is the line's top left.
+             context.saveGraphicsState();
+             context.concat({ 1, 0, 0, -1, 0, 40 });
+             context.drawText("Flipped", { 240, 4 }, { Font::systemFontOfSize(13), Color::calibratedWhite(0.1, 1) });
+             context.restoreGraphicsState();
          } },
     };
 }

@@ -69,29 +69,49 @@ TEST_F(PicturePixels, TextStaysInsideTheBoxItsFontMeasures)
     auto font = ns::Font::systemFontOfSize(13);
     auto box = font.sizeOfText("Preferences");
     EXPECT_NEAR(box.width, 76.36, 0.01);
-    // Ink of the first line, in points.
-    double minX = 1e9, maxX = -1, minY = 1e9, maxY = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < int(95 * 2); ++x)
-            if (image.pixelColor(x, y).lightness() < 160) {
-                minX = std::min(minX, x / 2.0);
-                maxX = std::max(maxX, (x + 1) / 2.0);
-                minY = std::min(minY, 40 - (y + 1) / 2.0);
-                maxY = std::max(maxY, 40 - y / 2.0);
-            }
-    ASSERT_GT(maxX, 0) << "no text drawn";
-    EXPECT_GE(minX, 10);
-    EXPECT_LE(maxX, 10 + box.width + 0.5);
-    EXPECT_GT(maxX, 10 + box.width - 3);
+    // The ink between two x positions, in points, y up.
+    struct Ink {
+        double minX = 1e9, maxX = -1, minY = 1e9, maxY = -1;
+    };
+    auto inkBetween = [&](double from, double to) {
+        Ink ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = int(from * 2); x < int(to * 2); ++x)
+                if (image.pixelColor(x, y).lightness() < 160) {
+                    ink.minX = std::min(ink.minX, x / 2.0);
+                    ink.maxX = std::max(ink.maxX, (x + 1) / 2.0);
+                    ink.minY = std::min(ink.minY, 40 - (y + 1) / 2.0);
+                    ink.maxY = std::max(ink.maxY, 40 - y / 2.0);
+                }
+        return ink;
+    };
+    auto first = inkBetween(0, 95);
+    ASSERT_GT(first.maxX, 0) << "no text drawn";
+    EXPECT_GE(first.minX, 10);
+    EXPECT_LE(first.maxX, 10 + box.width + 0.5);
+    EXPECT_GT(first.maxX, 10 + box.width - 3);
     // The baseline sits a descent above the origin; "P" reaches up to about the cap height.
-    EXPECT_GE(minY, 10 + font.descender() - 0.5);
-    EXPECT_LE(maxY, 10 + box.height);
+    EXPECT_GE(first.minY, 10 + font.descender() - 0.5);
+    EXPECT_LE(first.maxY, 10 + box.height);
+
+    // Flipped: the line box hangs 4 points below the top, and the glyphs stand upright: the
+    // descender of "p" is the lowest ink, below the baseline.
+    auto flipped = inkBetween(235, 320);
+    double lineTop = 40 - 4, baseline = lineTop - font.ascender();
+    EXPECT_LE(flipped.maxY, lineTop);
+    EXPECT_GT(flipped.maxY, baseline + 7);
+    EXPECT_LT(flipped.minY, baseline - 1);
+    EXPECT_GE(flipped.minY, lineTop - box.height);
 }
 
 TEST_F(PicturePixels, NVViewFillsInsideItsBorderAtTheViewsAlpha)
 {
     QImage image = render(pictureNamed("nvview", runtime.path()), 2);
     EXPECT_EQ(at(image, 70, 60, 2).rgb(), qRgb(217, 235, 255));
+    // The shadow shows in the corners the rounded shape leaves inside the bounds, and not outside
+    // them: the view draws clipped to its bounds.
+    EXPECT_LT(at(image, 20.5, 24.5, 2).lightness(), 240);
+    EXPECT_EQ(at(image, 19.5, 22, 2).rgb(), qRgb(255, 255, 255));
     // The 2-point border is centred on the outline: its inner half at the left edge.
     EXPECT_EQ(at(image, 20.5, 60, 2).rgb(), qRgb(38, 89, 204));
     // The image's light-blue top-left square at half opacity over orange at half the view's alpha

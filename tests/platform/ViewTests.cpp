@@ -101,6 +101,13 @@ TEST_F(ViewTest, ViewsInAWindowKnowIt)
     EXPECT_EQ(inner->window(), window);
     outer->removeFromSuperview();
     EXPECT_EQ(inner->window(), nullptr);
+
+    // A view kept alive by someone else loses its superview and window with them.
+    window->contentView()->addSubview(outer);
+    outer.reset();
+    window->contentView()->subviews().front()->removeFromSuperview();
+    EXPECT_EQ(inner->superview(), nullptr);
+    EXPECT_EQ(inner->window(), nullptr);
 }
 
 struct ResizeCase {

@@ -3,6 +3,7 @@
 #include <platform/AnimationContext.h>
 #include <platform/RunLoop.h>
 #include <platform/Window.h>
+#include <platform/graphics/RecordingContext.h>
 #include <platform/ui/Appearance.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Event.h>
@@ -155,6 +156,44 @@ TEST_F(WindowViewsTest, AnimatedFramesSlideOverTheResizeTime)
         window->animator()->setFrame(makeRect(10, 10, 200, 200));
     });
     EXPECT_EQ(window->frame(), makeRect(10, 10, 200, 200));
+}
+
+TEST_F(WindowViewsTest, TheFrameViewDrawsTheTitleBarAndTheButtonsOnce)
+{
+    using Kind = RecordingContext::Kind;
+    RecordingContext recorder;
+    GraphicsContext::CurrentScope scope(recorder);
+    auto window = titledWindow(WindowStyleMaskTitled | WindowStyleMaskClosable);
+    window->setTitle("Dusk Warden");
+    window->makeKeyAndOrderFront();
+    RunLoop::main().runFor(0);
+    auto drawn = recorder.drawings();
+    ASSERT_EQ(drawn.size(), 5u);
+    EXPECT_EQ(drawn[0].kind, Kind::FillRect);
+    EXPECT_EQ(drawn[0].rect, makeRect(0, 0, 400, 322));
+    EXPECT_EQ(drawn[1].rect, makeRect(0, 300, 400, 22));
+    // The title bar's bottom line.
+    EXPECT_EQ(drawn[2].rect, makeRect(0, 300, 400, 1));
+    EXPECT_EQ(drawn[3].kind, Kind::Text);
+    EXPECT_EQ(drawn[3].text, "Dusk Warden");
+    auto textSize = drawn[3].attributes.font.sizeOfText("Dusk Warden");
+    EXPECT_DOUBLE_EQ(drawn[3].origin.x + textSize.width / 2, 200);
+    // The close button, in window coordinates, in red.
+    EXPECT_EQ(drawn[4].kind, Kind::FillPath);
+    EXPECT_EQ(drawn[4].path.bounds(), makeRect(0, 0, 12, 12));
+    EXPECT_EQ(drawn[4].state.transform.apply({}), (Point { 8, 305 }));
+    EXPECT_EQ(drawn[4].state.fillColor->redComponent(), 1);
+
+    // A transparent title bar with its title hidden leaves the background and the buttons.
+    recorder.clear();
+    window->setTitlebarAppearsTransparent(true);
+    window->setTitleVisibility(WindowTitleVisibility::Hidden);
+    RunLoop::main().runFor(0);
+    auto kinds = recorder.drawings();
+    ASSERT_EQ(kinds.size(), 2u);
+    // Only the title bar was marked: the background is drawn again there alone.
+    EXPECT_EQ(kinds[0].state.clip, makeRect(0, 300, 400, 22));
+    EXPECT_EQ(kinds[1].kind, Kind::FillPath);
 }
 
 TEST_F(WindowViewsTest, TitleAppearanceAndOptions)
