@@ -45,6 +45,8 @@ GradientRef Gradient::withColors(std::vector<ColorRef> colors)
 std::vector<double> Gradient::locations() const
 {
     std::vector<double> result;
+    if (m_colors.empty())
+        return result;
     std::size_t last = m_colors.size() - 1;
     for (std::size_t i = 0; i <= last; ++i)
         result.push_back(last == 0 ? 0 : double(i) / double(last));

@@ -57,47 +57,52 @@ QLinearGradient qtGradient(const Gradient& gradient, Rect over, double angle)
     return result;
 }
 
-// Three box blurs in a row come close to a Gaussian; each runs along rows, then columns, over
-// premultiplied pixels.
-void blur(QImage& image, int radius)
+// Three box blurs in a row come close to a Gaussian. Each runs along the rows, then down the
+// columns (row by row, with a running sum per column, so memory is read in order).
+void blurAlpha(QImage& mask, int radius)
 {
-    if (radius <= 0)
+    if (radius <= 0 || mask.isNull())
         return;
-    int width = image.width(), height = image.height();
-    std::vector<int> line;
-    auto pass = [&](bool horizontal) {
-        int length = horizontal ? width : height;
-        int lines = horizontal ? height : width;
-        line.assign(std::size_t(length) * 4, 0);
-        for (int l = 0; l < lines; ++l) {
-            auto pixel = [&](int i) -> QRgb& {
-                return horizontal ? reinterpret_cast<QRgb*>(image.scanLine(l))[i] : reinterpret_cast<QRgb*>(image.scanLine(i))[l];
-            };
-            for (int i = 0; i < length; ++i) {
-                QRgb c = pixel(i);
-                line[std::size_t(i) * 4 + 0] = qAlpha(c);
-                line[std::size_t(i) * 4 + 1] = qRed(c);
-                line[std::size_t(i) * 4 + 2] = qGreen(c);
-                line[std::size_t(i) * 4 + 3] = qBlue(c);
-            }
-            int sums[4] = {};
-            int window = 2 * radius + 1;
-            for (int i = -radius - 1; i < length; ++i) {
-                int in = i + radius, out = i - radius - 1;
-                for (int k = 0; k < 4; ++k) {
-                    if (in >= 0 && in < length)
-                        sums[k] += line[std::size_t(in) * 4 + k];
-                    if (out >= 0)
-                        sums[k] -= line[std::size_t(out) * 4 + k];
-                }
-                if (i >= 0)
-                    pixel(i) = qRgba(sums[1] / window, sums[2] / window, sums[3] / window, sums[0] / window);
-            }
-        }
+    int width = mask.width(), height = mask.height();
+    uchar* pixels = mask.bits();
+    std::ptrdiff_t stride = mask.bytesPerLine();
+    int window = 2 * radius + 1;
+    std::vector<uchar> source(std::size_t(width) * std::size_t(height));
+    std::vector<int> sums;
+    auto at = [&](int x, int y) { return source[std::size_t(y) * std::size_t(width) + std::size_t(x)]; };
+    auto copySource = [&] {
+        for (int y = 0; y < height; ++y)
+            std::copy_n(pixels + y * stride, width, source.begin() + std::ptrdiff_t(y) * width);
     };
     for (int round = 0; round < 3; ++round) {
-        pass(true);
-        pass(false);
+        copySource();
+        for (int y = 0; y < height; ++y) {
+            uchar* row = pixels + y * stride;
+            int sum = 0;
+            for (int x = -radius - 1; x < width; ++x) {
+                if (int in = x + radius; in >= 0 && in < width)
+                    sum += at(in, y);
+                if (int out = x - radius - 1; out >= 0)
+                    sum -= at(out, y);
+                if (x >= 0)
+                    row[x] = uchar(sum / window);
+            }
+        }
+        copySource();
+        sums.assign(std::size_t(width), 0);
+        for (int y = -radius - 1; y < height; ++y) {
+            if (int in = y + radius; in >= 0 && in < height)
+                for (int x = 0; x < width; ++x)
+                    sums[std::size_t(x)] += at(x, in);
+            if (int out = y - radius - 1; out >= 0)
+                for (int x = 0; x < width; ++x)
+                    sums[std::size_t(x)] -= at(x, out);
+            if (y >= 0) {
+                uchar* row = pixels + y * stride;
+                for (int x = 0; x < width; ++x)
+                    row[x] = uchar(sums[std::size_t(x)] / window);
+            }
+        }
     }
 }
 
@@ -111,6 +116,8 @@ PainterContext::PainterContext(QPainter& painter, double height)
 
 QImage PainterContext::render(Size size, double scale, const std::function<void(GraphicsContext&)>& draw)
 {
+    if (size.width <= 0 || size.height <= 0 || scale <= 0)
+        return {};
     QImage image(int(std::ceil(size.width * scale)), int(std::ceil(size.height * scale)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
@@ -133,9 +140,7 @@ void PainterContext::setUp(QPainter& painter, const QTransform& base) const
     painter.setOpacity(1);
     if (auto clip = state().clip) {
         painter.setTransform(m_flip * base);
-        painter.setClipRect(QRectF(clip->minX(), clip->minY(), clip->width(), clip->height()));
-    } else {
-        painter.setClipping(false);
+        painter.setClipRect(QRectF(clip->minX(), clip->minY(), clip->width(), clip->height()), Qt::IntersectClip);
     }
     painter.setTransform(toDevice() * base);
 }
@@ -174,14 +179,24 @@ void PainterContext::paint(const std::function<void(QPainter&, const QTransform&
         setUp(layerPainter, base);
         draw(layerPainter, base);
     }
-    QImage cast = layer;
+    // The platform's blur radius spreads about twice the standard deviation. A wide blur runs on a
+    // smaller mask, scaled back up smoothly: the result is as soft, at a fraction of the work.
+    double spread = std::max(0.0, shadow->blurRadius * scale / 2);
+    int reduction = std::max(1, int(spread / 2));
+    QImage mask = layer.convertToFormat(QImage::Format_Alpha8);
+    mask.setDevicePixelRatio(1);
+    if (reduction > 1)
+        mask = mask.scaled(std::max(1, mask.width() / reduction), std::max(1, mask.height() / reduction), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    blurAlpha(mask, int(std::lround(spread / reduction)));
+    QImage cast(layer.size(), QImage::Format_ARGB32_Premultiplied);
+    cast.fill(qtColor(*shadow->effectiveColor()));
     {
-        QPainter tint(&cast);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(cast.rect(), qtColor(*shadow->effectiveColor()));
+        QPainter shape(&cast);
+        shape.setRenderHint(QPainter::SmoothPixmapTransform);
+        shape.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        shape.drawImage(QRect(QPoint(0, 0), cast.size()), mask);
     }
-    // The platform's blur radius spreads about twice the standard deviation.
-    blur(cast, int(std::lround(shadow->blurRadius * scale / 2)));
+    cast.setDevicePixelRatio(scale);
 
     m_painter.save();
     setUp(m_painter, QTransform());

@@ -16,7 +16,9 @@ namespace ns::qt {
 // coordinates are the device's in points with the origin at the bottom left, y up.
 class PainterContext final : public GraphicsContext {
 public:
-    // `height` is the device's height in points.
+    // `height` is the device's height in points. Each operation replaces the painter's transform
+    // and keeps the clip it came with (the part of a window being repainted), within which the
+    // context's own clip applies.
     PainterContext(QPainter&, double height);
 
     // A transparent picture `size` points large at `scale` pixels a point, drawn by `draw` with

@@ -5,7 +5,12 @@
 #include <kit/NVTitleBarView.h>
 #include <kit/NVView.h>
 #include <kit/NVVisualEffectView.h>
+#include <kit/NVYosemiteWindow.h>
 #include <platform/System.h>
+#include <platform/Window.h>
+#include <platform/ui/FrameView.h>
+#include <platform/ui/InterfaceFile.h>
+#include <platform/ui/TextField.h>
 
 namespace dw::pictures {
 
@@ -94,6 +99,36 @@ void visualEffect(GraphicsContext& context, Size size, ColorRef background)
     });
 }
 
+// A title-bar window as an interface file makes it: a title strip, the title label and a panel in
+// its inner content, which grows under the title bar.
+constexpr const char* kTitleWindowFile = R"(<?xml version="1.0"?>
+<interface>
+  <NVYosemiteWindow styleMask="15" contentRect="0 0 320 180" title="Preferences" actualTitleLabel="#label" actualContentView="#content">
+    <NVView id="content" frame="0 0 320 180" backgroundColor="0.96 0.96 0.97 1">
+      <NVTitleBarView frame="0 158 320 22" autoresizingMask="10"/>
+      <TextField id="label" frame="120 160 100 18" autoresizingMask="8"/>
+      <NVView frame="20 20 280 110" backgroundColor="0.85 0.92 1 1" borderColor="0.15 0.35 0.8 1" borderWidth="1" cornerRadius="6"/>
+    </NVView>
+  </NVYosemiteWindow>
+</interface>)";
+
+void titleWindow(GraphicsContext& context, const System::Profile& profile)
+{
+    onProfile(profile, [&] {
+        // Registered by name on first use.
+        static_cast<void>(NVYosemiteWindow::staticClassInfo());
+        static_cast<void>(TextField::staticClassInfo());
+        auto objects = InterfaceFile::loadText(kTitleWindowFile, "TitleWindowPicture.nib", nullptr);
+        auto window = objects && !objects->empty() ? std::dynamic_pointer_cast<Window>(objects->front()) : nullptr;
+        if (!window)
+            return;
+        // The label takes the title from the next setTitle on.
+        window->setTitle("Preferences");
+        drawView(context, *window->frameView());
+        window->close();
+    });
+}
+
 }
 
 std::vector<Picture> kitPictures(const std::filesystem::path& scratch)
@@ -109,6 +144,8 @@ std::vector<Picture> kitPictures(const std::filesystem::path& scratch)
         { "nvtintedvisualeffectview", { 240, 120 }, [](GraphicsContext& context) {
              visualEffect<NVTintedVisualEffectView>(context, { 240, 120 }, Color::deviceRGB(0.1, 0.3, 0.9, 1));
          } },
+        { "nvyosemitewindow-10.9", { 320, 202 }, [](GraphicsContext& context) { titleWindow(context, System::Profile::v10_9()); } },
+        { "nvyosemitewindow-10.10", { 320, 202 }, [](GraphicsContext& context) { titleWindow(context, System::Profile::v10_10()); } },
     };
 }
 

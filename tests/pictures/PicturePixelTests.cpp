@@ -3,6 +3,7 @@
 #include "../support/TestSupport.h"
 
 #include <platform/graphics/Font.h>
+#include <platform/qt/PainterContext.h>
 #include <platform/qt/QtFontMetrics.h>
 
 #include <QGuiApplication>
@@ -142,6 +143,44 @@ TEST_F(PicturePixels, TitleBarStripHasItsBottomLineAndTheCornerOfItsProfile)
             EXPECT_GT(at(image, 30, 41.5, scale).lightness(), 245);
             EXPECT_EQ(at(image, 219.5, 41.5, scale).lightness() < 160, rounded);
         }
+    }
+}
+
+TEST_F(PicturePixels, ThePainterKeepsTheClipItCameWithAndAddsItsOwn)
+{
+    // As a window repaints only its dirty part: the painter arrives clipped to it.
+    QImage image(100, 50, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setClipRect(QRect(0, 0, 50, 50));
+        ns::qt::PainterContext context(painter, 50);
+        context.setFillColor(ns::Color::deviceRGB(1, 0, 0, 1));
+        context.fillRect(ns::makeRect(0, 0, 100, 50));
+        context.setShadow(ns::Shadow { { 0, 0 }, 2, nullptr });
+        context.clipToRect(ns::makeRect(0, 0, 100, 10));
+        context.setFillColor(ns::Color::deviceRGB(0, 0, 1, 1));
+        context.fillRect(ns::makeRect(0, 0, 100, 50));
+    }
+    EXPECT_EQ(image.pixel(25, 25), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(75, 25), qRgb(255, 255, 255));
+    // y up: the context's clip is the bottom ten rows, still within the painter's.
+    EXPECT_EQ(image.pixel(25, 45), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(75, 45), qRgb(255, 255, 255));
+}
+
+TEST_F(PicturePixels, TitleBarWindowFromItsFileShowsContentUnderTheTitleStrip)
+{
+    for (const char* name : { "nvyosemitewindow-10.9", "nvyosemitewindow-10.10" }) {
+        SCOPED_TRACE(name);
+        QImage image = render(pictureNamed(name, runtime.path()), 2);
+        EXPECT_EQ(at(image, 160, 75, 2).rgb(), qRgb(217, 235, 255));
+        // The inner content grew under the title bar: the strip's bottom line lies along its edge.
+        EXPECT_NEAR(at(image, 300, 180.5, 2).red(), 153, 2);
+        int ink = 0;
+        for (double x = 120; x < 200; x += 0.5)
+            ink += at(image, x, 189, 2).lightness() < 128;
+        EXPECT_GT(ink, 10) << "no title in the label";
     }
 }
 
