@@ -3,6 +3,9 @@
 
 #include <platform/Window.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -90,8 +93,11 @@ void OverlayWindow::apply(const Window& window, const QRect& mainScreen)
     QRect geometry = qtRectFromNs(window.frame(), mainScreen);
     if (geometry != m_geometry) {
         m_geometry = geometry;
-        if (m_window && !geometry.isEmpty())
-            XMoveResizeWindow(m_display, m_window, geometry.x(), geometry.y(), geometry.width(), geometry.height());
+        QRect native = geometry;
+        if (auto* screen = QGuiApplication::screenAt(geometry.center()))
+            native = nativeRectFromQt(geometry, screen->geometry(), screen->devicePixelRatio());
+        if (m_window && !native.isEmpty())
+            XMoveResizeWindow(m_display, m_window, native.x(), native.y(), native.width(), native.height());
     }
 
     auto [color, colorAlpha] = splitColor(window.backgroundColor());

@@ -155,8 +155,8 @@ void QtBackend::waitForEvents(std::optional<Date> deadline)
         double milliseconds = std::ceil((*deadline - Date::now()) * 1000);
         m_deadline->start(static_cast<int>(std::clamp(milliseconds, 0.0, double(INT_MAX))));
     }
-    // NOTE: Qt queues window changes made outside its event handling (an opacity step, a hide) and
-    // sends them only when it next has X work of its own; they must reach the server before we sleep.
+    // NOTE: window changes (an opacity step of every panel, a hide) wait in the connection's buffer;
+    // they must reach the server before we sleep, and they go in one write.
     flush();
     // Returns once something has been handled: input, a Qt timer, our deadline, or posted work.
     // Whatever ns work that queued runs as soon as the run loop gets control back.

@@ -31,4 +31,13 @@ QRect qtRectFromNs(const Rect& rect, const QRect& mainScreen)
     return QRect(x, top, rounded(rect.maxX()) - x, rounded(rect.maxY()) - rounded(rect.minY()));
 }
 
+QRect nativeRectFromQt(const QRect& rect, const QRect& screen, double devicePixelRatio)
+{
+    if (devicePixelRatio == 1)
+        return rect;
+    auto scaled = [&](int value) { return rounded(value * devicePixelRatio); };
+    return QRect(screen.x() + scaled(rect.x() - screen.x()), screen.y() + scaled(rect.y() - screen.y()), scaled(rect.width()),
+        scaled(rect.height()));
+}
+
 }

@@ -11,4 +11,9 @@ namespace ns::qt {
 Rect nsRectFromQt(const QRect&, const QRect& mainScreen);
 QRect qtRectFromNs(const Rect&, const QRect& mainScreen);
 
+// A Qt rectangle in the X server's pixels. Qt's are device-independent: on a screen with a device
+// pixel ratio other than 1 (a high Xft.dpi), they are scaled by it from the screen's origin, which
+// Qt keeps where the server has it.
+QRect nativeRectFromQt(const QRect&, const QRect& screen, double devicePixelRatio);
+
 }

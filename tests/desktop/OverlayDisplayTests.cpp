@@ -101,6 +101,18 @@ TEST_F(OverlayDisplayTest, OpacityFollowsEveryChange)
     expectCleanQuit(*probe);
 }
 
+TEST_F(OverlayDisplayTest, OnAHighDensityScreenTheTintStillCoversAllOfIt)
+{
+    // Qt then counts the 1280 x 800 screen as 640 x 400 device-independent pixels.
+    ASSERT_EQ(session.run({ "sh", "-c", "echo 'Xft.dpi: 192' | xrdb -merge" }), 0);
+    ASSERT_TRUE(session.startCompositor());
+    auto* probe = session.startProbe();
+    ASSERT_TRUE(probe);
+    for (auto [x, y] : { std::pair { 0, 0 }, { 640, 400 }, { 1279, 799 } })
+        expectPixel(x, y, tinted(kBlue, 0.2));
+    expectCleanQuit(*probe);
+}
+
 TEST_F(OverlayDisplayTest, TheProgramsMemoryDoesNotGrowWithTheScreen)
 {
     ASSERT_TRUE(session.startCompositor());
