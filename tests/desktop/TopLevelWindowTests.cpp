@@ -212,4 +212,23 @@ TEST_F(TopLevelWindowTest, PressesReachTheViewAndTheTitleBarAndEdgesDragTheWindo
     EXPECT_EQ(view->presses.size(), 1u) << "an edge press reached the views";
 }
 
+TEST_F(TopLevelWindowTest, TheBackgroundMovesTheWindowOnlyWhenItIsMovableByIt)
+{
+    window->makeKeyAndOrderFront();
+    turn();
+    for (bool movable : { false, true }) {
+        SCOPED_TRACE(movable ? "movable by its background" : "not movable by its background");
+        window->setMovableByWindowBackground(movable);
+        ns::Rect before = window->frame();
+        // Below the title bar, beside the view.
+        mouse(QEvent::MouseButtonPress, { 250, 100 }, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, { 260, 110 }, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, { 260, 110 }, Qt::LeftButton, Qt::NoButton);
+        ns::Rect expected = before;
+        if (movable)
+            expected.origin = { before.minX() + 10, before.minY() - 10 };
+        EXPECT_EQ(window->frame(), expected);
+    }
+}
+
 }
