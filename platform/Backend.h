@@ -14,6 +14,7 @@
 namespace ns {
 
 class Alert;
+class Event;
 class Window;
 
 // What changed of a window, for the backend that shows it.
@@ -24,6 +25,9 @@ enum class WindowChange {
     BackgroundColor,
     Level,
     IgnoresMouseEvents,
+    Title,
+    MinSize,
+    KeyStatus,          // became or stopped being the key window
 };
 
 // What the display's own description says of it (from EDID on a real desktop): the ids are absent
@@ -63,6 +67,9 @@ public:
     // current and lets the window draw what is marked; the headless one draws into the context that
     // is current already (a test's), or only clears the marks.
     virtual void displayWindow(Window&);
+    // A press in the title bar (or the background of a window movable by it) drags the window:
+    // the desktop moves it until the button goes up. Headless: nothing.
+    virtual void beginWindowDrag(Window&, const Event&) { }
     // An alert has been run or begun as a sheet; the user's answer comes through Alert::pressButton.
     virtual void alertDidShow(Alert&) { }
     // Sent from the window's destructor: the backend drops whatever shows that window.

@@ -183,6 +183,19 @@ void Window::setContentSize(Size size)
     setFrame(frameRectForContentRect(content, m_styleMask), true);
 }
 
+void Window::setMinSize(Size size)
+{
+    if (size == m_minSize)
+        return;
+    m_minSize = size;
+    changed(WindowChange::MinSize);
+}
+
+void Window::performWindowDrag(const Event& event)
+{
+    Backend::current().beginWindowDrag(*this, event);
+}
+
 void Window::setStyleMask(unsigned mask)
 {
     if (mask == m_styleMask)
@@ -300,6 +313,7 @@ std::shared_ptr<WindowButtonView> Window::standardWindowButton(WindowButton kind
 void Window::setTitle(const std::string& title)
 {
     m_title = title;
+    changed(WindowChange::Title);
     if (m_frameView)
         m_frameView->setNeedsDisplayInRect(m_frameView->titleBarRect());
 }
@@ -341,8 +355,9 @@ void Window::miniaturize()
 {
     if (!m_visible)
         return;
-    orderOut();
+    // NOTE: set first, so that the backend told of the ordering sees a window minimised, not closed.
     m_miniaturized = true;
+    orderOut();
 }
 
 void Window::deminiaturize()
@@ -565,6 +580,7 @@ void Window::makeKeyWindow()
     list.keyWindow = m_number;
     if (canBecomeMainWindow())
         list.mainWindow = m_number;
+    changed(WindowChange::KeyStatus);
 }
 
 void Window::makeMainWindow()
@@ -579,6 +595,7 @@ void Window::resignKey()
     if (list.keyWindow != m_number)
         return;
     list.keyWindow = 0;
+    changed(WindowChange::KeyStatus);
     if (auto d = delegate())
         d->windowDidResignKey(*this);
 }

@@ -140,7 +140,7 @@ public:
     unsigned styleMask() const { return m_styleMask; }
     void setStyleMask(unsigned mask);
     Size minSize() const { return m_minSize; }
-    void setMinSize(Size size) { m_minSize = size; }
+    void setMinSize(Size size);
 
     // The frame view and the content view are made on first use.
     std::shared_ptr<FrameView> frameView();
@@ -169,6 +169,9 @@ public:
     // The object that controls the window (its window controller); not owned.
     std::shared_ptr<Object> windowController() const { return m_windowController.lock(); }
     void setWindowController(const std::shared_ptr<Object>& controller) { m_windowController = controller; }
+
+    // Lets the desktop move the window with the mouse from this press on.
+    void performWindowDrag(const Event&);
 
     // The close button's action: closes unless the delegate says no.
     void performClose();
@@ -229,6 +232,8 @@ public:
     bool isKeyWindow() const;
     bool isMainWindow() const;
     void makeKeyWindow();
+    // The desktop took the focus elsewhere.
+    void resignKeyWindow() { resignKey(); }
     void makeMainWindow();
     // Both bring the window to the front of its level; the first also makes it key when it can be.
     void makeKeyAndOrderFront();

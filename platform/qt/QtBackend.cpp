@@ -2,8 +2,10 @@
 #include <platform/qt/Edid.h>
 #include <platform/qt/OverlayWindow.h>
 #include <platform/qt/QtBackend.h>
+#include <platform/qt/QtFontMetrics.h>
 #include <platform/qt/ScreenGeometry.h>
 #include <platform/qt/SleepWatcher.h>
+#include <platform/qt/TopLevelWindow.h>
 #include <platform/qt/X11Display.h>
 
 #include <platform/Log.h>
@@ -71,6 +73,8 @@ QtBackend::QtBackend(int argc, char** argv)
 {
     m_deadline->setSingleShot(true);
     m_deadline->setTimerType(Qt::PreciseTimer);
+    // Windows draw text: measured with the font the painter draws.
+    installQtFontMetrics();
 
     if (auto* x11 = m_application->nativeInterface<QNativeInterface::QX11Application>()) {
         m_display = x11->display();
@@ -123,8 +127,16 @@ const OverlayWindow* QtBackend::overlayFor(std::uint64_t windowNumber) const
     return it == m_overlays.end() ? nullptr : it->second.get();
 }
 
+const TopLevelWindow* QtBackend::topLevelFor(std::uint64_t windowNumber) const
+{
+    auto it = m_topLevels.find(windowNumber);
+    return it == m_topLevels.end() ? nullptr : it->second.get();
+}
+
 QtBackend::~QtBackend()
 {
+    m_topLevels.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_overlays.clear();
     m_sleepWatcher.reset();
     m_compositorWatcher.reset();
@@ -214,8 +226,18 @@ void QtBackend::scheduleScreenNotice()
 
 void QtBackend::windowDidChange(Window& window, WindowChange change)
 {
-    if (!OverlayWindow::isOverlay(window))
+    if (!OverlayWindow::isOverlay(window)) {
+        auto it = m_topLevels.find(window.windowNumber());
+        // Made when the window first comes on screen; it reads everything else from the window then.
+        if (it == m_topLevels.end() && window.isVisible())
+            it = m_topLevels.emplace(window.windowNumber(), std::make_unique<TopLevelWindow>(std::static_pointer_cast<Window>(window.shared_from_this()), m_display)).first;
+        if (it == m_topLevels.end())
+            return;
+        it->second->apply(window);
+        if (change == WindowChange::Ordering || change == WindowChange::Level)
+            restack();
         return;
+    }
     auto& overlay = m_overlays[window.windowNumber()];
     // NOTE: Qt does not give a shown window its input back when the flag is cleared, so a change
     // of the setting gets a new window, made with the right flags from the start.
@@ -232,9 +254,30 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
         restack();
 }
 
+void QtBackend::displayWindow(Window& window)
+{
+    auto it = m_topLevels.find(window.windowNumber());
+    if (it == m_topLevels.end())
+        return Backend::displayWindow(window);
+    it->second->display(window);
+}
+
+void QtBackend::beginWindowDrag(Window& window, const Event&)
+{
+    if (auto it = m_topLevels.find(window.windowNumber()); it != m_topLevels.end())
+        it->second->beginDrag();
+}
+
 void QtBackend::windowWillBeDestroyed(std::uint64_t windowNumber)
 {
     m_overlays.erase(windowNumber);
+    if (auto it = m_topLevels.find(windowNumber); it != m_topLevels.end()) {
+        // NOTE: the window may be handling the very event that released it: it goes once that is over.
+        auto* topLevel = it->second.release();
+        m_topLevels.erase(it);
+        topLevel->hide();
+        topLevel->deleteLater();
+    }
 }
 
 void QtBackend::showOrHide(OverlayWindow& overlay)
@@ -264,9 +307,10 @@ void QtBackend::restack()
 {
     auto windows = Window::orderedWindows();
     for (auto& window : windows | std::views::reverse) {
-        auto it = m_overlays.find(window->windowNumber());
-        if (it != m_overlays.end())
+        if (auto it = m_overlays.find(window->windowNumber()); it != m_overlays.end())
             it->second->raise();
+        else if (auto top = m_topLevels.find(window->windowNumber()); top != m_topLevels.end())
+            top->second->raise();
     }
 }
 

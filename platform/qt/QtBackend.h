@@ -21,6 +21,7 @@ namespace ns::qt {
 class CompositorWatcher;
 class OverlayWindow;
 class SleepWatcher;
+class TopLevelWindow;
 
 // The desktop: ns on Qt 6. The run loop waits in Qt's event loop; overlay panels become real
 // click-through windows (shown only while a compositing manager blends them on X11); screens are
@@ -38,6 +39,8 @@ public:
     void waitForEvents(std::optional<Date> deadline) override;
     std::vector<ScreenRecord> screens() const override;
     void windowDidChange(Window&, WindowChange) override;
+    void displayWindow(Window&) override;
+    void beginWindowDrag(Window&, const Event&) override;
     void windowWillBeDestroyed(std::uint64_t windowNumber) override;
 
     // Whether a compositing manager was running when last looked at (always true off X11).
@@ -45,6 +48,8 @@ public:
 
     // The real window that shows the overlay panel with this number, if there is one.
     const OverlayWindow* overlayFor(std::uint64_t windowNumber) const;
+    // The real window that shows any other window with this number, once it has been shown.
+    const TopLevelWindow* topLevelFor(std::uint64_t windowNumber) const;
 
     // Starts listening for sleep and wake on the system bus, once the window changes so far have
     // gone out: the first frame does not wait for the bus. runApplication does it after the launch.
@@ -70,6 +75,7 @@ private:
     std::unique_ptr<CompositorWatcher> m_compositorWatcher;
     std::unique_ptr<SleepWatcher> m_sleepWatcher;
     std::map<std::uint64_t, std::unique_ptr<OverlayWindow>> m_overlays;
+    std::map<std::uint64_t, std::unique_ptr<TopLevelWindow>> m_topLevels;
 
     _XDisplay* m_display = nullptr; // Qt's own connection; none off X11
     xcb_connection_t* m_connection = nullptr; // the same connection, as Qt's requests go out

@@ -1,5 +1,6 @@
 #include <platform/Window.h>
 #include <platform/graphics/GraphicsContext.h>
+#include <platform/ui/Event.h>
 #include <platform/ui/FrameView.h>
 
 namespace ns {
@@ -57,10 +58,16 @@ void FrameView::drawRect(Rect)
     context->drawText(w->title(), { bar.minX() + (bar.width() - text.width) / 2, bar.minY() + (bar.height() - text.height) / 2 }, attributes);
 }
 
-void FrameView::mouseDown(const Event&)
+void FrameView::mouseDown(const Event& event)
 {
-    // The title bar and, for a window movable by its background, the background move the window:
-    // that is the desktop's to carry out; nothing passes on from here.
+    // Nothing under the press took it: the title bar, or any background of a window movable by it,
+    // moves the window. The desktop carries that out; nothing passes on from here.
+    auto w = window();
+    if (!w)
+        return;
+    Point local = convertPointFromView(event.locationInWindow(), nullptr);
+    if (pointInRect(local, titleBarRect()) || w->isMovableByWindowBackground())
+        w->performWindowDrag(event);
 }
 
 }

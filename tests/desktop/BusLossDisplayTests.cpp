@@ -58,8 +58,15 @@ TEST_F(BusLossDisplayTest, ALostBusCountsAsAWakeAndSleepIsHeardAgainOnceItReturn
     auto* returned = startLogind("logind-again");
     ASSERT_TRUE(returned);
     ASSERT_TRUE(program->waitForOutput(kBackLine, 5s)) << "reconnected at once, not after a minute: " << program->output();
-    returned->send("sleep");
-    expectPixel(640, 400, kWhite);
+    // The program learns who owns logind's name on the new bus a moment after it says it is back,
+    // and a signal from a sender it does not know yet is dropped: the stand-in says "sleep" again
+    // until it is heard (a second PrepareForSleep(true) changes nothing).
+    bool slept = false;
+    for (int attempt = 0; attempt < 20 && !slept; ++attempt) {
+        returned->send("sleep");
+        slept = session.waitForPixel(640, 400, kWhite, 2, nullptr, std::chrono::milliseconds(250));
+    }
+    EXPECT_TRUE(slept) << "a sleep after the bus came back was never heard";
     returned->send("wake");
     expectPixel(640, 400, tint());
     EXPECT_EQ(program->count(kLostLine), 1u) << program->output();

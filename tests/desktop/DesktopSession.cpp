@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -243,6 +244,7 @@ DesktopSession::~DesktopSession()
         m_clients.pop_back();
     m_systemBusDaemon.reset();
     m_background.reset();
+    m_windowManager.reset();
     m_compositor.reset();
     if (m_display)
         XCloseDisplay(m_display);
@@ -326,6 +328,66 @@ bool DesktopSession::stopCompositor()
 {
     m_compositor.reset();
     return waitFor([&] { return !hasCompositor(); }, kPatience);
+}
+
+bool DesktopSession::hasWindowManager() const
+{
+    if (!m_display)
+        return false;
+    Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    int status = XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data);
+    if (data)
+        XFree(data);
+    return status == Success && count == 1;
+}
+
+std::string DesktopSession::activeWindowTitle() const
+{
+    if (!m_display)
+        return {};
+    Atom active = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window window = 0;
+    if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), active, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success
+        && data && count == 1)
+        window = *reinterpret_cast<unsigned long*>(data);
+    if (data)
+        XFree(data);
+    char* name = nullptr;
+    std::string title;
+    if (window && XFetchName(m_display, window, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+bool DesktopSession::waitForActiveWindow(const std::string& title) const
+{
+    return waitFor([&] { return activeWindowTitle() == title; }, kPatience);
+}
+
+bool DesktopSession::startWindowManager()
+{
+    m_windowManager = Process::start({ "openbox", "--sm-disable" }, environment(), m_directory / "openbox.log");
+    // NOTE: a window mapped while openbox is still starting is managed but not focused.
+    return m_windowManager && waitFor([&] { return hasWindowManager(); }, kPatience);
+}
+
+Process* DesktopSession::startWindowProbe()
+{
+    auto probe = Process::start({ windowProbePath() }, environment(), m_directory / ("window-probe-" + std::to_string(m_clients.size()) + ".log"), true);
+    if (!probe || !probe->waitForOutput("probe: ready"))
+        return nullptr;
+    m_clients.push_back(std::move(probe));
+    return m_clients.back().get();
 }
 
 Process* DesktopSession::startBackground()
@@ -493,6 +555,11 @@ std::string probePath()
 std::string helperPath()
 {
     return DW_DESKTOP_HELPER;
+}
+
+std::string windowProbePath()
+{
+    return DW_WINDOW_PROBE;
 }
 
 }

@@ -94,12 +94,22 @@ public:
     bool stopCompositor();
     bool hasCompositor() const;
 
+    // openbox as the window manager; waits until it has announced itself on the root window.
+    bool startWindowManager();
+    bool hasWindowManager() const;
+    // The title of the window the window manager has made active, empty when none is.
+    std::string activeWindowTitle() const;
+    bool waitForActiveWindow(const std::string& title) const;
+
     // The white window that covers the X screen and records clicks; waits until it is mapped.
     Process* startBackground();
     Process* background() const { return m_background.get(); }
 
     // The probe program with its options; waits until it has laid its panels.
     Process* startProbe(const std::vector<std::string>& options = {}, const std::vector<std::string>& extraEnvironment = {});
+
+    // The window probe (one real window from an interface file); waits until it reads commands.
+    Process* startWindowProbe();
 
     // The program itself, with its settings file in the session's folder (see settingsFile); waits
     // until its process has started.
@@ -127,6 +137,7 @@ private:
     std::unique_ptr<Process> m_systemBusDaemon;
     int m_systemBusStarts = 0;
     std::unique_ptr<Process> m_compositor;
+    std::unique_ptr<Process> m_windowManager;
     std::unique_ptr<Process> m_background;
     std::vector<std::unique_ptr<Process>> m_clients;
     _XDisplay* m_display = nullptr;
@@ -168,5 +179,6 @@ inline const std::vector<std::string> kRightMonitor = { "xrandr", "--setmonitor"
 std::string programPath();
 std::string probePath();
 std::string helperPath();
+std::string windowProbePath();
 
 }

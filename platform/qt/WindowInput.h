@@ -1,0 +1,30 @@
+#pragma once
+
+#include <platform/Geometry.h>
+
+#include <QPointF>
+#include <QRect>
+
+namespace ns::qt {
+
+// A position in a Qt window (points from its top left, y down) as a point of the ns window (from
+// its bottom left, y up): the centre of the device pixel it falls on, so that the view drawn on
+// that pixel is the one hit, whichever way its superview is flipped.
+Point nsPointInWindow(QPointF position, double windowHeight, double devicePixelRatio);
+
+// The ns modifier flags of Qt's: Alt is Option, Meta (the Super key) is Command.
+unsigned nsModifierFlags(Qt::KeyboardModifiers);
+
+// The edges a press at `position` grabs in a window of `size`: those within `margin` of it (two at
+// a corner), none inside.
+Qt::Edges resizeEdgesAt(QPointF position, QSize size, double margin);
+
+// The cursor that shows which edges a press there would drag.
+Qt::CursorShape cursorForEdges(Qt::Edges);
+
+// Where a window dragged by `edges` lies after the pointer moved by `delta` since the press, when
+// the desktop cannot resize it: the edges not dragged stay put, and the size stays at least
+// `minimum`.
+QRect resizedGeometry(const QRect& start, Qt::Edges, QPoint delta, QSize minimum);
+
+}
