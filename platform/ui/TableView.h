@@ -76,10 +76,10 @@ public:
     long numberOfRows() const { return static_cast<long>(m_rows.size()); }
     // Asks the data source for the rows and the delegate for new row and cell views. Selected rows
     // that no longer exist leave the selection (which the delegate is told of).
-    void reloadData();
+    virtual void reloadData();
     // New cell views from the delegate for those rows in those columns; indexes out of the table are
     // passed over.
-    void reloadDataForRowIndexes(const IndexSet& rows, const IndexSet& columns);
+    virtual void reloadDataForRowIndexes(const IndexSet& rows, const IndexSet& columns);
     std::shared_ptr<TableRowView> rowViewAtRow(long row) const;
     std::shared_ptr<View> viewAtColumn(long column, long row) const;
 
@@ -91,7 +91,7 @@ public:
 
     // The selection: exactly `indexes`, or those added to the rows already selected. Rows past the
     // end are left out. The delegate is told when the selected rows changed.
-    void selectRowIndexes(const IndexSet& indexes, bool byExtendingSelection);
+    virtual void selectRowIndexes(const IndexSet& indexes, bool byExtendingSelection);
     void deselectAll();
     const IndexSet& selectedRowIndexes() const { return m_selection; }
     // The row selected last, or -1.
