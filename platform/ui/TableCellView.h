@@ -1,6 +1,7 @@
 #pragma once
 
-#include <platform/ui/TableRowView.h>
+#include <platform/ui/Cell.h>
+#include <platform/ui/ImageView.h>
 #include <platform/ui/TextField.h>
 #include <platform/ui/View.h>
 
@@ -9,8 +10,8 @@
 namespace ns {
 
 // The view of one row in one column: usually a text field and an image view, connected by the
-// interface file. The background style its row gives it goes on to every direct subview that
-// takes one.
+// interface file (`textField`, `imageView`). The background style its row gives it goes on to
+// every direct subview that is a control.
 class TableCellView : public View {
     NS_MAKEABLE_OBJECT(TableCellView, View)
 public:
@@ -18,6 +19,8 @@ public:
 
     std::shared_ptr<TextField> textField() const { return m_textField; }
     void setTextField(std::shared_ptr<TextField> field) { m_textField = std::move(field); }
+    std::shared_ptr<ImageView> imageView() const { return m_imageView; }
+    void setImageView(std::shared_ptr<ImageView> view) { m_imageView = std::move(view); }
 
     BackgroundStyle backgroundStyle() const { return m_backgroundStyle; }
     virtual void setBackgroundStyle(BackgroundStyle style);
@@ -26,7 +29,8 @@ public:
 
 private:
     std::shared_ptr<TextField> m_textField;
-    BackgroundStyle m_backgroundStyle = BackgroundStyleLight;
+    std::shared_ptr<ImageView> m_imageView;
+    BackgroundStyle m_backgroundStyle = BackgroundStyle::Normal;
 };
 
 }

@@ -53,7 +53,7 @@ void TableRowView::setEmphasized(bool emphasized)
 
 BackgroundStyle TableRowView::interiorBackgroundStyle() const
 {
-    return m_selected && m_emphasized ? BackgroundStyleDark : BackgroundStyleLight;
+    return m_selected && m_emphasized ? BackgroundStyle::Emphasized : BackgroundStyle::Normal;
 }
 
 void TableRowView::setBackgroundColor(ColorRef color)

@@ -1,18 +1,10 @@
 #pragma once
 
 #include <platform/Color.h>
+#include <platform/ui/Cell.h>
 #include <platform/ui/View.h>
 
 namespace ns {
-
-// The look a view's contents take from what lies behind them: dark is what a table gives the views
-// of a selected row whose selection is emphasized.
-enum BackgroundStyle : long {
-    BackgroundStyleLight = 0,
-    BackgroundStyleDark = 1,
-    BackgroundStyleRaised = 2,
-    BackgroundStyleLowered = 3,
-};
 
 // One row of a table: the table places it at the row's rectangle and its cell views inside it, one
 // per column. It draws its background and, while selected, its selection; its cell views get the
@@ -29,7 +21,7 @@ public:
     // An emphasized selection is drawn in the accent colour, otherwise in grey.
     bool isEmphasized() const { return m_emphasized; }
     void setEmphasized(bool emphasized);
-    // Dark while selected and emphasized, light otherwise.
+    // Emphasized while selected and emphasized, normal otherwise.
     BackgroundStyle interiorBackgroundStyle() const;
 
     // The table's background, or none for no fill.

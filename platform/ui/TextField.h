@@ -20,14 +20,14 @@ public:
     void setStringValue(const std::string& text);
     // Black until set; none draws the text black too.
     ColorRef textColor() const { return m_textColor; }
-    void setTextColor(ColorRef);
+    virtual void setTextColor(ColorRef);
     // Drawn over the bounds only while drawsBackground is YES.
     ColorRef backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(ColorRef);
     bool drawsBackground() const { return m_drawsBackground; }
     void setDrawsBackground(bool);
     BackgroundStyle backgroundStyle() const { return cell()->backgroundStyle(); }
-    void setBackgroundStyle(BackgroundStyle style) { cell()->setBackgroundStyle(style); }
+    virtual void setBackgroundStyle(BackgroundStyle style) { cell()->setBackgroundStyle(style); }
 
     void drawRect(Rect dirtyRect) override;
     bool setInterfaceProperty(const std::string& name, const std::string& text) override;

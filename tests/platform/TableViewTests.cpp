@@ -123,9 +123,9 @@ TEST_F(TableViewTest, SelectionReplacesOrExtendsAndTellsTheDelegateOfChangesOnly
     auto cell = std::dynamic_pointer_cast<TableCellView>(table->viewAtColumn(0, 2));
     EXPECT_TRUE(table->rowViewAtRow(2)->isSelected());
     EXPECT_FALSE(table->rowViewAtRow(1)->isSelected());
-    EXPECT_EQ(cell->backgroundStyle(), BackgroundStyleDark);
+    EXPECT_EQ(cell->backgroundStyle(), BackgroundStyle::Emphasized);
     table->selectRowIndexes({ 1 }, false);
-    EXPECT_EQ(cell->backgroundStyle(), BackgroundStyleLight);
+    EXPECT_EQ(cell->backgroundStyle(), BackgroundStyle::Normal);
 
     // A reload keeps the rows that still exist and says so when one went.
     source->selectedRowsSeen.clear();
@@ -263,7 +263,7 @@ TEST(TableRowViewDrawing, BackgroundThenSelectionInTheGivenRectangle)
 
     context.clear();
     row->setEmphasized(false);
-    EXPECT_EQ(row->interiorBackgroundStyle(), BackgroundStyleLight);
+    EXPECT_EQ(row->interiorBackgroundStyle(), BackgroundStyle::Normal);
     row->drawRect(makeRect(0, 0, 50, 20));
     EXPECT_FALSE(context.drawings().back().state.fillColor->isEqual(*emphasized));
 }
