@@ -17,8 +17,8 @@ enum MapTableOptions : unsigned {
     MapTableCopyIn = 0x10000,
 };
 
-// The copy a copy-in map table stores: a new colour of the same space and components.
-inline std::shared_ptr<const Color> mapTableCopy(const Color& color)
+// A copy of a colour (what a copy-in map table stores): a new colour of the same space and components.
+inline std::shared_ptr<const Color> copyColor(const Color& color)
 {
     return std::make_shared<const Color>(color.colorSpace(), color.components());
 }
@@ -64,7 +64,7 @@ public:
             removeObjectForKey(key);
             return;
         }
-        ValueRef stored = (m_valueOptions & MapTableCopyIn) ? mapTableCopy(*value) : value;
+        ValueRef stored = (m_valueOptions & MapTableCopyIn) ? copyColor(*value) : value;
         auto it = find(key);
         if (it != m_entries.end())
             it->second = std::move(stored);
