@@ -8,8 +8,8 @@
 namespace ns {
 
 // A line of text: a label, or a field with a background. It draws its text at the left, centred
-// vertically, in its font and text colour; on an emphasized background style (a selected table
-// row) it draws it white, whatever its text colour.
+// vertically, in its font and text colour. The background style is kept for those who draw it
+// (a table's cell view sets it on a selected row); the field itself draws the same on every style.
 class TextField : public Control {
     NS_MAKEABLE_OBJECT(TextField, Control)
 public:
