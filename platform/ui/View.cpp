@@ -4,6 +4,7 @@
 #include <platform/ui/InterfaceValues.h>
 #include <platform/ui/Layer.h>
 #include <platform/ui/View.h>
+#include <platform/ui/ViewAnimator.h>
 
 #include <algorithm>
 #include <cmath>
@@ -82,6 +83,10 @@ View::~View()
 
 void View::setFrame(Rect frame)
 {
+    if (!m_settingAnimatedFrame) {
+        if (auto running = m_frameAnimation.lock())
+            running->cancel();
+    }
     if (frame == m_frame)
         return;
     Size oldSize = m_frame.size;
@@ -101,6 +106,13 @@ void View::setFrameOrigin(Point origin)
 void View::setFrameSize(Size size)
 {
     setFrame({ m_frame.origin, size });
+}
+
+std::shared_ptr<ViewAnimator> View::animator()
+{
+    if (!m_animator)
+        m_animator = std::make_shared<ViewAnimator>(std::static_pointer_cast<View>(shared_from_this()));
+    return m_animator;
 }
 
 void View::resizeSubviewsWithOldSize(Size oldSize)
