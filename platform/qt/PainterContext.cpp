@@ -249,7 +249,7 @@ void PainterContext::drawGradient(const Gradient& gradient, const BezierPath& pa
 
 const QImage& PainterContext::pixelsOf(const Image& image)
 {
-    auto key = image.path().string();
+    auto key = image.pathForScale(m_painter.device()->devicePixelRatioF()).string();
     auto it = m_images.find(key);
     if (it == m_images.end())
         it = m_images.emplace(key, QImage(QString::fromStdString(key)).convertToFormat(QImage::Format_ARGB32_Premultiplied)).first;
