@@ -23,6 +23,8 @@ struct GraphicsState {
     ColorRef fillColor;
     ColorRef strokeColor;
     std::optional<Shadow> shadow;
+    // Further clips to these paths, in base coordinates.
+    std::vector<BezierPath> clipPaths;
 };
 
 // Where drawing goes. The view tree draws through the current context: the display pass makes a
@@ -57,6 +59,9 @@ public:
     virtual void concat(const AffineTransform& transform);
     // Intersects the clip with a rectangle in the current coordinates.
     virtual void clipToRect(Rect rect);
+    // Also within a rounded rectangle (a layer's rounded corners): kept in the state; the painter
+    // applies it, other contexts draw unclipped by it.
+    void clipToRoundedRect(Rect rect, double radius);
     virtual AffineTransform currentTransform() const;
 
     // Black until set; none draws nothing.

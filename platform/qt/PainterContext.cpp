@@ -142,6 +142,10 @@ void PainterContext::setUp(QPainter& painter, const QTransform& base) const
         painter.setTransform(m_flip * base);
         painter.setClipRect(QRectF(clip->minX(), clip->minY(), clip->width(), clip->height()), Qt::IntersectClip);
     }
+    for (auto& path : state().clipPaths) {
+        painter.setTransform(m_flip * base);
+        painter.setClipPath(qtPath(path), Qt::IntersectClip);
+    }
     painter.setTransform(toDevice() * base);
 }
 

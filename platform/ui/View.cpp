@@ -361,6 +361,12 @@ void View::drawTree(Rect rectInSelf)
             subview->clearMarks();
         return;
     }
+    // A layer's rounded corners round what the view and its subviews draw.
+    bool rounded = m_layer && m_layer->cornerRadius() > 0;
+    if (rounded) {
+        context->saveGraphicsState();
+        context->clipToRoundedRect(bounds(), m_layer->cornerRadius());
+    }
     context->saveGraphicsState();
     context->clipToRect(rectInSelf);
     drawRect(rectInSelf);
@@ -376,6 +382,8 @@ void View::drawTree(Rect rectInSelf)
         subview->drawTree(inSub);
         context->restoreGraphicsState();
     }
+    if (rounded)
+        context->restoreGraphicsState();
 }
 
 std::shared_ptr<View> View::hitTest(Point point)
