@@ -4,6 +4,7 @@
 #include <platform/UserDefaults.h>
 #include <platform/graphics/GraphicsContext.h>
 #include <platform/ui/ActionCell.h>
+#include <platform/ui/Cursor.h>
 #include <platform/ui/Accessibility.h>
 #include <platform/ui/ViewAnimator.h>
 
@@ -130,6 +131,12 @@ void DDSwitchView::stateDidChange(bool on)
     auto target = this->target();
     if (target && !action().empty())
         sendAction(action(), target);
+}
+
+void DDSwitchView::resetCursorRects()
+{
+    Control::resetCursorRects();
+    addCursorRect(bounds(), ns::Cursor::pointingHandCursor());
 }
 
 std::shared_ptr<ns::View> DDSwitchView::hitTest(ns::Point pointInSuperview)

@@ -62,6 +62,8 @@ public:
     // Gives the container its layer back when it has lost it.
     void reapplyLayer();
 
+    // The pointing hand over the whole switch, also while disabled.
+    void resetCursorRects() override;
     // Clicks on the images reach the switch.
     std::shared_ptr<ns::View> hitTest(ns::Point pointInSuperview) override;
     // The knob cannot be dragged: a press does nothing, and the release flips the switch wherever

@@ -10,6 +10,7 @@
 #include <platform/ui/Accessibility.h>
 #include <platform/ui/ActionCell.h>
 #include <platform/ui/Application.h>
+#include <platform/ui/Cursor.h>
 #include <platform/ui/Event.h>
 
 #include <set>
@@ -143,6 +144,8 @@ TEST_F(DDSwitchViewTest, DisabledSwitchIgnoresClicksButNotTheAccessibilityPress)
 {
     view->setEnabled(false);
     EXPECT_EQ(view->alphaValue(), 0.5);
+    Application::sharedApplication()->sendEvent(Event::mouse(EventType::MouseMoved, { 70, 44 }, window));
+    EXPECT_EQ(Cursor::currentCursor(), Cursor::pointingHandCursor()) << "the hand also while disabled";
     click();
     loop.run();
     EXPECT_TRUE(view->isOn());
