@@ -184,4 +184,32 @@ TEST_F(PicturePixels, TitleBarWindowFromItsFileShowsContentUnderTheTitleStrip)
     }
 }
 
+TEST_F(PicturePixels, SwitchShowsItsColourBesideTheKnobAtBothScales)
+{
+    // The switch stands at (15, 10), 50 × 28; its track spans y 14 to 34.
+    struct Case {
+        const char* picture;
+        double x, y;
+        QRgb expected;
+    };
+    const Case cases[] = {
+        { "ddswitchview-on", 22, 24, qRgb(51, 140, 245) },  // the on colour left of the knob
+        { "ddswitchview-on", 53, 24, qRgb(255, 255, 255) }, // the knob at the right
+        { "ddswitchview-off", 58, 24, qRgb(217, 219, 224) }, // the off colour right of the knob
+        { "ddswitchview-off", 27, 24, qRgb(255, 255, 255) }, // the knob at the left
+        { "ddswitchview-disabled", 58, 24, qRgb(236, 237, 240) }, // half transparent over white
+        { "ddswitchview-on", 13, 24, qRgb(255, 255, 255) },  // the page beside the switch
+    };
+    for (const auto& c : cases) {
+        auto picture = pictureNamed(c.picture, runtime.path());
+        for (double scale : { 1.0, 2.0 }) {
+            SCOPED_TRACE(testing::Message() << c.picture << " at (" << c.x << ", " << c.y << ") scale " << scale);
+            QColor pixel = at(render(picture, scale), c.x, c.y, scale);
+            EXPECT_NEAR(pixel.red(), qRed(c.expected), 3);
+            EXPECT_NEAR(pixel.green(), qGreen(c.expected), 3);
+            EXPECT_NEAR(pixel.blue(), qBlue(c.expected), 3);
+        }
+    }
+}
+
 }
