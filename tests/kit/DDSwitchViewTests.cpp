@@ -12,6 +12,7 @@
 #include <platform/ui/Application.h>
 #include <platform/ui/Cursor.h>
 #include <platform/ui/Event.h>
+#include <platform/ui/InterfaceFile.h>
 
 #include <set>
 #include <string>
@@ -98,6 +99,23 @@ TEST_F(DDSwitchViewTest, SetUpBuildsTheViewsAtTheirFramesAndLeavesTheSwitchOnWit
     loop.run();
     EXPECT_TRUE(heard().empty());
     EXPECT_TRUE(UserDefaults::standardUserDefaults().objectForKey("Switch_hide").isNone());
+}
+
+TEST_F(DDSwitchViewTest, InterfaceFileMakesASetUpSwitchWiredToItsOwner)
+{
+    auto objects = InterfaceFile::loadText(R"(<?xml version="1.0"?>
+<interface>
+  <DDSwitchView frame="0 0 50 28" identifier="dock" action="switchDidChange:"/>
+</interface>)",
+        "SwitchPicture.nib", listener);
+    ASSERT_TRUE(objects && objects->size() == 1u);
+    auto made = std::dynamic_pointer_cast<DDSwitchView>(objects->front());
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->isOn());
+    EXPECT_EQ(made->handleImageView()->frame(), makeRect(23, -1, 30, 30));
+    made->setOn(false, false);
+    loop.run();
+    EXPECT_EQ(heard(), (std::vector<std::string> { "action off at 0.100000" }));
 }
 
 TEST_F(DDSwitchViewTest, MissingImagesCountAsZeroSized)
