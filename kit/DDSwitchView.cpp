@@ -2,7 +2,6 @@
 #include <platform/AnimationContext.h>
 #include <platform/Log.h>
 #include <platform/UserDefaults.h>
-#include <platform/graphics/GraphicsContext.h>
 #include <platform/ui/ActionCell.h>
 #include <platform/ui/Cursor.h>
 #include <platform/ui/Accessibility.h>
@@ -10,27 +9,9 @@
 
 namespace {
 
-// The switch's images draw at the opacity of the views around them: the platform views composite
-// no alpha of their own, and a disabled switch shows half transparent.
-class SwitchImageView final : public ns::ImageView {
-public:
-    using ImageView::ImageView;
-
-    void drawRect(ns::Rect) override
-    {
-        auto context = ns::GraphicsContext::current();
-        if (!context || !image())
-            return;
-        double opacity = alphaValue();
-        for (auto view = superview(); view; view = view->superview())
-            opacity *= view->alphaValue();
-        context->drawImage(*image(), imageRect(), ns::zeroRect(), ns::CompositingOperation::SourceOver, opacity);
-    }
-};
-
-std::shared_ptr<SwitchImageView> imageView(ns::Rect frame, ns::ImageRef image)
+std::shared_ptr<ns::ImageView> imageView(ns::Rect frame, ns::ImageRef image)
 {
-    auto view = std::make_shared<SwitchImageView>(frame);
+    auto view = std::make_shared<ns::ImageView>(frame);
     view->setImage(std::move(image));
     return view;
 }

@@ -27,9 +27,10 @@ void NVYosemiteButtonCell::drawBezelWithFrame(ns::Rect frame, ns::View&)
 
     context->saveGraphicsState();
     context->setShadow(m_shadow);
-    // NOTE: filled also without a fill colour (in the context's colour): this fill casts the shadow.
-    if (fill)
-        context->setFillColor(fill);
+    // NOTE: filled also without a fill colour, since this fill casts the shadow; then in opaque
+    // white, which the opaque gradient covers and which a faded (disabled) button shows through it
+    // as the white-filled cells do.
+    context->setFillColor(fill ? fill : white());
     context->fillPath(path);
     if (gradient)
         context->drawGradient(*gradient, path, 90);

@@ -23,6 +23,8 @@ struct GraphicsState {
     ColorRef fillColor;
     ColorRef strokeColor;
     std::optional<Shadow> shadow;
+    // The opacity everything drawn is combined at (a faded view's), 0 to 1.
+    double alpha = 1;
     // Further clips to these paths, in base coordinates.
     std::vector<BezierPath> clipPaths;
 };
@@ -69,6 +71,8 @@ public:
     void setStrokeColor(ColorRef);
     // Casts a shadow under everything drawn until the state that set it is restored.
     void setShadow(std::optional<Shadow>);
+    // Clamped to 0 to 1.
+    void setAlpha(double);
     const GraphicsState& state() const { return m_states.back(); }
 
     // The drawing operations. The base draws nothing, so a context that only follows the state (the

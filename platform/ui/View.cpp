@@ -363,10 +363,13 @@ void View::drawTree(Rect rectInSelf)
     }
     // A layer's rounded corners round what the view and its subviews draw.
     bool rounded = m_layer && m_layer->cornerRadius() > 0;
-    if (rounded) {
+    bool faded = m_alphaValue < 1 && !drawsItsOwnAlpha();
+    if (rounded || faded)
         context->saveGraphicsState();
+    if (rounded)
         context->clipToRoundedRect(bounds(), m_layer->cornerRadius());
-    }
+    if (faded)
+        context->setAlpha(context->state().alpha * m_alphaValue);
     context->saveGraphicsState();
     context->clipToRect(rectInSelf);
     drawRect(rectInSelf);
@@ -382,7 +385,7 @@ void View::drawTree(Rect rectInSelf)
         subview->drawTree(inSub);
         context->restoreGraphicsState();
     }
-    if (rounded)
+    if (rounded || faded)
         context->restoreGraphicsState();
 }
 
