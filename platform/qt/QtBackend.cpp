@@ -268,6 +268,12 @@ void QtBackend::beginWindowDrag(Window& window, const Event&)
         it->second->beginDrag();
 }
 
+void QtBackend::cursorDidChange(const Cursor&)
+{
+    for (auto& [number, topLevel] : m_topLevels)
+        topLevel->updateCursor();
+}
+
 void QtBackend::windowWillBeDestroyed(std::uint64_t windowNumber)
 {
     m_overlays.erase(windowNumber);

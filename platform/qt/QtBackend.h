@@ -41,6 +41,7 @@ public:
     void windowDidChange(Window&, WindowChange) override;
     void displayWindow(Window&) override;
     void beginWindowDrag(Window&, const Event&) override;
+    void cursorDidChange(const Cursor&) override;
     void windowWillBeDestroyed(std::uint64_t windowNumber) override;
 
     // Whether a compositing manager was running when last looked at (always true off X11).

@@ -6,6 +6,7 @@
 
 #include <platform/Window.h>
 #include <platform/ui/Application.h>
+#include <platform/ui/Cursor.h>
 #include <platform/ui/Event.h>
 #include <platform/ui/FrameView.h>
 
@@ -52,6 +53,9 @@ TopLevelWindow::TopLevelWindow(const std::shared_ptr<ns::Window>& window, _XDisp
 {
     setSurfaceType(QSurface::RasterSurface);
     setFlags(Qt::Window | Qt::FramelessWindowHint);
+    // NOTE: set even though it is Qt's default shape: a window with no cursor of its own shows
+    // its parent's, which on a bare X server is the root's cross, not the arrow.
+    setCursor(cursorShape(*Cursor::currentCursor()));
     m_backingStore = std::make_unique<QBackingStore>(this);
 }
 
@@ -99,6 +103,8 @@ void TopLevelWindow::requestGeometry(const QRect& target)
 
 void TopLevelWindow::display(ns::Window& window)
 {
+    // Slides step on the device-pixel grid of the screen the window is on.
+    window.setBackingScaleFactor(devicePixelRatio());
     auto dirty = window.dirtyRect();
     window.setViewsNeedDisplay(false);
     QSize size = pointSize(window.frame().size);
@@ -217,12 +223,21 @@ void TopLevelWindow::mouseMove(QMouseEvent& move)
     if (move.buttons() & Qt::LeftButton) {
         send(Event::mouse(EventType::LeftMouseDragged, point, window, flags));
     } else if (move.buttons() == Qt::NoButton) {
-        bool resizable = window->styleMask() & WindowStyleMaskResizable;
-        auto shape = cursorForEdges(resizable ? resizeEdgesAt(move.position(), size(), ResizeMargin) : Qt::Edges());
-        if (cursor().shape() != shape)
-            setCursor(shape);
         send(Event::mouse(EventType::MouseMoved, point, window, flags));
+        updateCursor();
     }
+}
+
+void TopLevelWindow::updateCursor()
+{
+    auto window = nsWindow();
+    if (!window)
+        return;
+    bool resizable = window->styleMask() & WindowStyleMaskResizable;
+    auto edges = resizable && m_drag == Drag::None ? resizeEdgesAt(m_lastPosition, size(), ResizeMargin) : Qt::Edges();
+    auto shape = cursorForEdges(edges, cursorShape(*Cursor::currentCursor()));
+    if (cursor().shape() != shape)
+        setCursor(shape);
 }
 
 void TopLevelWindow::mouseRelease(QMouseEvent& release)
@@ -355,8 +370,7 @@ bool TopLevelWindow::event(QEvent* event)
         auto& wheel = static_cast<QWheelEvent&>(*event);
         if (!window)
             return true;
-        // A wheel's notch is one line; a touchpad gives points.
-        QPointF delta = wheel.pixelDelta().isNull() ? QPointF(wheel.angleDelta()) / 120.0 : QPointF(wheel.pixelDelta());
+        QPointF delta = scrollDeltaInPoints(wheel.angleDelta(), wheel.pixelDelta(), QGuiApplication::styleHints()->wheelScrollLines());
         send(Event::scroll(nsPointInWindow(wheel.position(), height(), devicePixelRatio()), delta.x(), delta.y(), window,
             nsModifierFlags(wheel.modifiers())));
         return true;
@@ -366,6 +380,7 @@ bool TopLevelWindow::event(QEvent* event)
         if (window)
             send(Event::mouse(EventType::MouseEntered, nsPointInWindow(m_lastPosition, height(), devicePixelRatio()), window,
                 nsModifierFlags(QGuiApplication::keyboardModifiers()), 0));
+        updateCursor();
         return true;
     case QEvent::Leave:
         if (window)

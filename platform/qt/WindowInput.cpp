@@ -1,5 +1,6 @@
 #include <platform/qt/WindowInput.h>
 
+#include <platform/ui/Cursor.h>
 #include <platform/ui/Event.h>
 
 #include <algorithm>
@@ -44,7 +45,7 @@ Qt::Edges resizeEdgesAt(QPointF position, QSize size, double margin)
     return edges;
 }
 
-Qt::CursorShape cursorForEdges(Qt::Edges edges)
+Qt::CursorShape cursorForEdges(Qt::Edges edges, Qt::CursorShape inside)
 {
     bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
     bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
@@ -56,7 +57,19 @@ Qt::CursorShape cursorForEdges(Qt::Edges edges)
         return Qt::SizeHorCursor;
     if (vertical)
         return Qt::SizeVerCursor;
-    return Qt::ArrowCursor;
+    return inside;
+}
+
+Qt::CursorShape cursorShape(const Cursor& cursor)
+{
+    return cursor.kind() == Cursor::Kind::PointingHand ? Qt::PointingHandCursor : Qt::ArrowCursor;
+}
+
+QPointF scrollDeltaInPoints(QPoint angle, QPoint pixels, int linesPerNotch)
+{
+    if (!pixels.isNull())
+        return QPointF(pixels);
+    return QPointF(angle) / 120.0 * std::max(1, linesPerNotch) * LinePoints;
 }
 
 QRect resizedGeometry(const QRect& start, Qt::Edges edges, QPoint delta, QSize minimum)

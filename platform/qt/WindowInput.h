@@ -5,6 +5,10 @@
 #include <QPointF>
 #include <QRect>
 
+namespace ns {
+class Cursor;
+}
+
 namespace ns::qt {
 
 // A position in a Qt window (points from its top left, y down) as a point of the ns window (from
@@ -19,8 +23,17 @@ unsigned nsModifierFlags(Qt::KeyboardModifiers);
 // a corner), none inside.
 Qt::Edges resizeEdgesAt(QPointF position, QSize size, double margin);
 
-// The cursor that shows which edges a press there would drag.
-Qt::CursorShape cursorForEdges(Qt::Edges);
+// The cursor that shows which edges a press there would drag; `inside` away from the edges.
+Qt::CursorShape cursorForEdges(Qt::Edges, Qt::CursorShape inside = Qt::ArrowCursor);
+
+// The pointer shape of an ns cursor.
+Qt::CursorShape cursorShape(const Cursor&);
+
+// A wheel's turn as ns scrolling deltas in points, positive towards the top (and the left) of
+// the document: a touchpad's pixels as they are, a wheel's notch (120 in `angle`) as
+// `linesPerNotch` lines of LinePoints.
+QPointF scrollDeltaInPoints(QPoint angle, QPoint pixels, int linesPerNotch);
+inline constexpr double LinePoints = 10;
 
 // Where a window dragged by `edges` lies after the pointer moved by `delta` since the press, when
 // the desktop cannot resize it: the edges not dragged stay put, and the size stays at least

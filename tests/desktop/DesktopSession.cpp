@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -390,6 +391,18 @@ Process* DesktopSession::startWindowProbe()
     return m_clients.back().get();
 }
 
+Process* DesktopSession::startControlsProbe(const std::vector<std::string>& extraEnvironment)
+{
+    auto env = environment();
+    env.push_back("XDG_CONFIG_HOME=" + configHome().string());
+    env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+    auto probe = Process::start({ controlsProbePath() }, env, m_directory / ("controls-probe-" + std::to_string(m_clients.size()) + ".log"), true);
+    if (!probe || !probe->waitForOutput("probe: ready"))
+        return nullptr;
+    m_clients.push_back(std::move(probe));
+    return m_clients.back().get();
+}
+
 Process* DesktopSession::startBackground()
 {
     m_background = Process::start({ helperPath(), "background" }, environment(), m_directory / "background.log");
@@ -451,6 +464,20 @@ std::optional<Rgb> DesktopSession::pixel(int x, int y) const
     unsigned long value = XGetPixel(image, 0, 0);
     Rgb result { static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF) };
     XDestroyImage(image);
+    return result;
+}
+
+std::optional<CursorImage> DesktopSession::cursorImage() const
+{
+    if (!m_display)
+        return std::nullopt;
+    XFixesCursorImage* image = XFixesGetCursorImage(m_display);
+    if (!image)
+        return std::nullopt;
+    CursorImage result { image->width, image->height, image->xhot, image->yhot, 1469598103934665603ull };
+    for (std::size_t i = 0, count = std::size_t(image->width) * image->height; i < count; ++i)
+        result.digest = (result.digest ^ (image->pixels[i] & 0xFFFFFFFFu)) * 1099511628211ull;
+    XFree(image);
     return result;
 }
 
@@ -560,6 +587,11 @@ std::string helperPath()
 std::string windowProbePath()
 {
     return DW_WINDOW_PROBE;
+}
+
+std::string controlsProbePath()
+{
+    return DW_CONTROLS_PROBE;
 }
 
 }

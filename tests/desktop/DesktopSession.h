@@ -67,6 +67,13 @@ bool isClose(const Rgb&, const Rgb&, int tolerance);
 // A tint colour (components 0...1) blended at `alpha` over a background, as the compositor does.
 Rgb blend(double red, double green, double blue, double alpha, const Rgb& over);
 
+// The pointer's image as the X server shows it.
+struct CursorImage {
+    int width = 0, height = 0, xHot = 0, yHot = 0;
+    std::uint64_t digest = 0; // of the pixels
+    friend bool operator==(const CursorImage&, const CursorImage&) = default;
+};
+
 // A private X server for one test (its own display number, so tests can run in parallel), with the
 // clients a desktop test needs. Everything it started ends with it.
 class DesktopSession {
@@ -111,6 +118,10 @@ public:
     // The window probe (one real window from an interface file); waits until it reads commands.
     Process* startWindowProbe();
 
+    // The controls probe (the kit's controls in one real window, settings in configHome()); waits
+    // until it reads commands.
+    Process* startControlsProbe(const std::vector<std::string>& extraEnvironment = {});
+
     // The program itself, with its settings file in the session's folder (see settingsFile); waits
     // until its process has started.
     Process* startProgram();
@@ -126,6 +137,8 @@ public:
     std::optional<Rgb> pixel(int x, int y) const;
     // Waits until the pixel is within `tolerance` of `expected`; `seen` gets the last value read.
     bool waitForPixel(int x, int y, const Rgb& expected, int tolerance = 2, Rgb* seen = nullptr, Milliseconds timeout = kPatience) const;
+    // What the pointer looks like now (XFixes).
+    std::optional<CursorImage> cursorImage() const;
     // Saves `import -window root` into the session folder and answers its path (for failures).
     std::filesystem::path screenshot(const std::string& name);
 
@@ -180,5 +193,6 @@ std::string programPath();
 std::string probePath();
 std::string helperPath();
 std::string windowProbePath();
+std::string controlsProbePath();
 
 }

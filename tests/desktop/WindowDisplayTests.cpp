@@ -152,8 +152,8 @@ TEST_F(WindowDisplayTest, RealInputReachesTheViewUnderItInItsOwnCoordinates)
         { "mousemove 150 500 click 3", "rightMouseUp at 30.5 79.5" },
         { "mousemove 250 500 keydown shift click 1 keyup shift", "mouseDown at 130.5 79.5 clicks 1 flags 131072" },
         { "mousemove 150 560 keydown ctrl click 1 keyup ctrl", "mouseDown at 30.5 19.5 clicks 1 flags 262144" },
-        { "mousemove 150 500 click 4", "scrollWheel 0.0 1.0 flags 0" },
-        { "mousemove 150 500 click 5", "scrollWheel 0.0 -1.0 flags 0" },
+        { "mousemove 150 500 click 4", "scrollWheel 0.0 30.0 flags 0" },
+        { "mousemove 150 500 click 5", "scrollWheel 0.0 -30.0 flags 0" },
         { "key a", "keyDown 'a' flags 0" },
         { "key shift+b", "keyDown 'B' flags 131072" },
     };
