@@ -212,6 +212,7 @@ void TopLevelWindow::mouseMove(QMouseEvent& move)
     if (!window)
         return;
     m_lastPosition = move.position();
+    m_pointerInside = true;
     if (m_drag == Drag::Move || m_drag == Drag::Resize) {
         followDrag(move.globalPosition());
         return;
@@ -234,7 +235,7 @@ void TopLevelWindow::updateCursor()
     if (!window)
         return;
     bool resizable = window->styleMask() & WindowStyleMaskResizable;
-    auto edges = resizable && m_drag == Drag::None ? resizeEdgesAt(m_lastPosition, size(), ResizeMargin) : Qt::Edges();
+    auto edges = resizable && m_pointerInside && m_drag == Drag::None ? resizeEdgesAt(m_lastPosition, size(), ResizeMargin) : Qt::Edges();
     auto shape = cursorForEdges(edges, cursorShape(*Cursor::currentCursor()));
     if (cursor().shape() != shape)
         setCursor(shape);
@@ -377,12 +378,14 @@ bool TopLevelWindow::event(QEvent* event)
     }
     case QEvent::Enter:
         m_lastPosition = static_cast<QEnterEvent&>(*event).position();
+        m_pointerInside = true;
         if (window)
             send(Event::mouse(EventType::MouseEntered, nsPointInWindow(m_lastPosition, height(), devicePixelRatio()), window,
                 nsModifierFlags(QGuiApplication::keyboardModifiers()), 0));
         updateCursor();
         return true;
     case QEvent::Leave:
+        m_pointerInside = false;
         if (window)
             send(Event::mouse(EventType::MouseExited, nsPointInWindow(m_lastPosition, height(), devicePixelRatio()), window,
                 nsModifierFlags(QGuiApplication::keyboardModifiers()), 0));

@@ -90,6 +90,7 @@ private:
     QRect m_dragStartGeometry;
     QPointF m_pressGlobal;
     QPointF m_lastPosition;
+    bool m_pointerInside = false;
     ulong m_lastPressTime = 0;
     QPointF m_lastPressPosition;
     Qt::MouseButton m_lastPressButton = Qt::NoButton;

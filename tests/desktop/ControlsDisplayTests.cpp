@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -94,6 +96,14 @@ TEST_F(ControlsDisplayTest, AClickFlipsTheSwitchWhoseKnobSlidesToTheOtherEndAndI
     EXPECT_FALSE(isClose(*session.pixel(spots["knob-on"].x, spots["knob-on"].y), knob, 20));
     std::string state;
     EXPECT_TRUE(waitForState({ "switch off stored off" }, &state)) << state;
+    // Written through to the settings file at once.
+    std::string file;
+    EXPECT_TRUE(waitUntil([&] {
+        std::ifstream in(session.configHome() / "com.norvale.duskwarden.controlsprobe.plist");
+        file.assign(std::istreambuf_iterator<char>(in), {});
+        auto key = file.find("<key>Switch_probe</key>");
+        return key != std::string::npos && file.find("<false/>", key) == file.find('<', key + 23);
+    })) << file;
 
     ASSERT_NO_FATAL_FAILURE(click("switch"));
     ASSERT_TRUE(probe->waitForOutput("probe: switch action on")) << probe->output();
@@ -119,6 +129,21 @@ TEST_F(ControlsDisplayTest, TheRoundedButtonLooksPressedWhileHeldAndActsOnlyOnRe
     ASSERT_TRUE(probe->waitForOutput("probe: swatch 1 chosen")) << probe->output();
     EXPECT_EQ(probe->count("probe: pressed"), 1u) << probe->output();
     EXPECT_TRUE(waitForState({ "pressed no" }, &state)) << state;
+}
+
+TEST_F(ControlsDisplayTest, DisabledControlsIgnoreClicks)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(probe->send("disable"));
+    ASSERT_TRUE(probe->waitForOutput("probe: disabled"));
+    ASSERT_NO_FATAL_FAILURE(click("switch"));
+    ASSERT_NO_FATAL_FAILURE(click("button"));
+    ASSERT_NO_FATAL_FAILURE(click("swatch2"));
+    ASSERT_TRUE(probe->waitForOutput("probe: swatch 2 chosen")) << probe->output();
+    std::string state;
+    EXPECT_TRUE(waitForState({ "switch on stored none" }, &state)) << state;
+    EXPECT_EQ(probe->count("probe: switch"), 0u) << probe->output();
+    EXPECT_EQ(probe->count("probe: pressed"), 0u) << probe->output();
 }
 
 TEST_F(ControlsDisplayTest, ASwatchClickedIsTheOnlyOneSelected)
@@ -168,6 +193,15 @@ TEST_F(ControlsDisplayTest, TheHoverButtonShowsThePointingHandWhileThePointerIsO
     ASSERT_EQ(xdotool("mousemove " + at("hover", 0, 60)), 0);
     EXPECT_TRUE(waitForState({ "cursor arrow shown arrow hovered no" }, &state)) << state;
     EXPECT_TRUE(waitUntil([&] { return session.cursorImage() == arrow; }));
+
+    // The same in a window that is not key.
+    ASSERT_TRUE(probe->send("resign"));
+    ASSERT_TRUE(probe->waitForOutput("probe: key no")) << probe->output();
+    ASSERT_EQ(xdotool("mousemove " + at("hover")), 0);
+    EXPECT_TRUE(waitForState({ "cursor hand shown hand hovered yes pressed no key no" }, &state)) << state;
+    EXPECT_TRUE(waitUntil([&] { return session.cursorImage() != arrow; }));
+    ASSERT_EQ(xdotool("mousemove " + at("hover", 0, 60)), 0);
+    EXPECT_TRUE(waitForState({ "cursor arrow shown arrow hovered no" }, &state)) << state;
 }
 
 // What one slide of the switch costs on the desktop, at one and two device pixels a point: the

@@ -5,6 +5,8 @@
 //   layout         print where each control's centre is on the screen (device pixels from its top
 //                  left)
 //   state          print the controls' state, the stored switch value and the cursor shown
+//   resign         make the window stop being the key window
+//   disable        disable the switch and the rounded button
 //   slide          flip the switch as a click does and, when its slide has ended, print how often
 //                  the window painted meanwhile and the CPU time it took
 //   quit           leave the run loop (so does the end of input)
@@ -210,11 +212,12 @@ struct Probe : ns::Responder {
         auto hoverCell = std::dynamic_pointer_cast<NVButtonCell>(hover->cell());
         auto buttonCell = std::dynamic_pointer_cast<NVYosemiteButtonCell>(button->cell());
         bool hand = shown && shown->cursor().shape() == Qt::PointingHandCursor;
-        ns::log("probe: state switch %@ stored %@ swatches %@ row %ld scrolled %.0f cursor %@ shown %@ hovered %@ pressed %@", std::string(toggle->isOn() ? "on" : "off"),
+        ns::log("probe: state switch %@ stored %@ swatches %@ row %ld scrolled %.0f cursor %@ shown %@ hovered %@ pressed %@ key %@", std::string(toggle->isOn() ? "on" : "off"),
             std::string(stored.isNone() ? "none" : stored.boolValue() ? "on" : "off"), swatchStates, table->selectedRow(),
             scroll->documentVisibleRect().minY(),
             std::string(ns::Cursor::currentCursor()->kind() == ns::Cursor::Kind::PointingHand ? "hand" : "arrow"), std::string(hand ? "hand" : "arrow"),
-            std::string(hoverCell && hoverCell->hovered() ? "yes" : "no"), std::string(buttonCell && buttonCell->mouseDown() ? "yes" : "no"));
+            std::string(hoverCell && hoverCell->hovered() ? "yes" : "no"), std::string(buttonCell && buttonCell->mouseDown() ? "yes" : "no"),
+            std::string(window->isKeyWindow() ? "yes" : "no"));
     }
 
     void beginSlide()
@@ -250,7 +253,14 @@ struct Probe : ns::Responder {
             layout();
         else if (command == "state")
             state();
-        else if (command == "slide")
+        else if (command == "resign" && window) {
+            window->resignKeyWindow();
+            ns::log("probe: key %@", std::string(window->isKeyWindow() ? "yes" : "no"));
+        } else if (command == "disable" && window) {
+            toggle->setEnabled(false);
+            button->setEnabled(false);
+            ns::log("probe: disabled");
+        } else if (command == "slide")
             beginSlide();
         else if (command == "quit") {
             input.reset();

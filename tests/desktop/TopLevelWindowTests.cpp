@@ -6,6 +6,7 @@
 
 #include <platform/RunLoop.h>
 #include <platform/Window.h>
+#include <platform/ui/Cursor.h>
 #include <platform/ui/Event.h>
 #include <platform/ui/View.h>
 
@@ -62,6 +63,25 @@ TEST(WindowInputTest, EdgesNearThePressAndTheGeometryTheyDragTo)
     // The far edges stay where they are when the minimum stops the drag.
     EXPECT_EQ(ns::qt::resizedGeometry(start, Qt::LeftEdge, { 250, 0 }, minimum), QRect(200, 100, 200, 200));
     EXPECT_EQ(ns::qt::resizedGeometry(start, Qt::BottomEdge, { 0, -100 }, minimum), QRect(100, 100, 300, 150));
+}
+
+TEST(WindowInputTest, WheelNotchesScrollByLinesOfPointsAndTouchpadsByTheirPixels)
+{
+    struct Case {
+        QPoint angle, pixels;
+        int lines;
+        QPointF expected;
+    };
+    const Case cases[] = {
+        { { 0, 120 }, {}, 3, { 0, 30 } },
+        { { 0, -240 }, {}, 1, { 0, -20 } },
+        { { 60, 0 }, {}, 3, { 15, 0 } },
+        // A setting of no lines still scrolls.
+        { { 0, 120 }, {}, 0, { 0, 10 } },
+        { { 0, 120 }, { 3, -7 }, 3, { 3, -7 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ns::qt::scrollDeltaInPoints(c.angle, c.pixels, c.lines), c.expected) << c.angle.y() << " " << c.pixels.y() << " " << c.lines;
 }
 
 // A view that records where presses reach it, in its own coordinates.
@@ -155,6 +175,21 @@ TEST_F(TopLevelWindowTest, AWindowOnScreenIsAFramelessWindowAtItsFrameAndGoesWit
     auto number = window->windowNumber();
     window.reset();
     EXPECT_FALSE(ns::qt::QtBackend::active()->topLevelFor(number));
+}
+
+TEST_F(TopLevelWindowTest, ThePointerShowsTheCurrentCursorExceptAtAResizableEdge)
+{
+    window->makeKeyAndOrderFront();
+    ASSERT_TRUE(topLevel());
+    EXPECT_EQ(topLevel()->cursor().shape(), Qt::ArrowCursor);
+    ns::Cursor::pointingHandCursor()->set();
+    EXPECT_EQ(topLevel()->cursor().shape(), Qt::PointingHandCursor);
+    mouse(QEvent::MouseMove, { 1, 80 }, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(topLevel()->cursor().shape(), Qt::SizeHorCursor);
+    mouse(QEvent::MouseMove, { 150, 80 }, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(topLevel()->cursor().shape(), Qt::PointingHandCursor);
+    ns::Cursor::arrowCursor()->set();
+    EXPECT_EQ(topLevel()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(TopLevelWindowTest, OnlyWhatWasMarkedIsRepaintedAndOnlyOnceATurn)
