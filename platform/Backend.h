@@ -13,8 +13,8 @@
 
 namespace ns {
 
-class Cursor;
 class Alert;
+class Cursor;
 class Window;
 
 // What changed of a window, for the backend that shows it.
