@@ -25,7 +25,7 @@ struct Picture {
 std::vector<Picture> allPictures(const std::filesystem::path& scratch);
 std::vector<Picture> graphicsPictures();
 std::vector<Picture> kitPictures(const std::filesystem::path& scratch);
-std::vector<Picture> controlPictures();
+std::vector<Picture> buttonPictures();
 std::vector<Picture> switchPictures();
 
 // Renders the switch's three images at 1x and 2x into `folder` (NAME.png, NAME@2x.png).

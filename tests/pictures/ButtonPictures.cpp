@@ -84,7 +84,7 @@ void hoverButton(GraphicsContext& context)
 
 }
 
-std::vector<Picture> controlPictures()
+std::vector<Picture> buttonPictures()
 {
     return {
         { "nvyosemitebutton-normal", { 300, 52 }, roundedButtons<NVNormalYosemiteButton> },
