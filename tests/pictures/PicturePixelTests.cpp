@@ -252,7 +252,6 @@ TEST_F(PicturePixels, PainterDrawsTheDoubleScaleFileOnDoubleScaleDevices)
 }
 
 }
-
 TEST_F(PicturePixels, TableShowsOneFlatBlueRowWithWhiteTextAndLetsThePageShowElsewhere)
 {
     auto picture = pictureNamed("table-selected-row", runtime.path());
