@@ -232,10 +232,11 @@ void TopLevelWindow::mouseMove(QMouseEvent& move)
 void TopLevelWindow::updateCursor()
 {
     auto window = nsWindow();
-    if (!window)
+    // A drag keeps the shape it began with.
+    if (!window || m_drag != Drag::None)
         return;
     bool resizable = window->styleMask() & WindowStyleMaskResizable;
-    auto edges = resizable && m_pointerInside && m_drag == Drag::None ? resizeEdgesAt(m_lastPosition, size(), ResizeMargin) : Qt::Edges();
+    auto edges = resizable && m_pointerInside ? resizeEdgesAt(m_lastPosition, size(), ResizeMargin) : Qt::Edges();
     auto shape = cursorForEdges(edges, cursorShape(*Cursor::currentCursor()));
     if (cursor().shape() != shape)
         setCursor(shape);

@@ -43,7 +43,8 @@ public:
     // A press on the window's title bar or background: the window follows the pointer until the
     // button goes up.
     void beginDrag();
-    // Shows the resize cursor at an edge and the current ns cursor elsewhere.
+    // Shows the resize cursor at an edge and the current ns cursor elsewhere (unchanged while a
+    // drag lasts).
     void updateCursor();
 
     // How many display passes painted, and what the last one repainted (device-independent pixels
