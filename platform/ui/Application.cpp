@@ -81,4 +81,27 @@ void Application::sendEvent(const Event& event)
     window->sendEvent(event);
 }
 
+bool Application::sendAction(const std::string& action, const std::shared_ptr<Object>& target, const std::shared_ptr<Object>& sender)
+{
+    if (action.empty())
+        return false;
+    if (target) {
+        auto responder = std::dynamic_pointer_cast<Responder>(target);
+        return responder && responder->performAction(action, sender);
+    }
+    auto walk = [&](std::shared_ptr<Responder> responder) {
+        // NOTE: a chain is a list, but a bounded walk keeps a mis-linked cycle from hanging input.
+        for (int steps = 0; responder && steps < 1000; ++steps, responder = responder->nextResponder()) {
+            if (responder->performAction(action, sender))
+                return true;
+        }
+        return false;
+    };
+    if (walk(std::dynamic_pointer_cast<Responder>(sender)))
+        return true;
+    if (auto key = keyWindow(); key && walk(key->firstResponder()))
+        return true;
+    return performAction(action, sender);
+}
+
 }

@@ -39,6 +39,12 @@ public:
     // Delivers input to its window (or the key window): a press also makes that window key.
     void sendEvent(const Event&);
 
+    // Sends an action: to `target` when it answers it (a target that does not answers false, and
+    // the action goes nowhere); without a target to the first responder that answers it, going up
+    // the chain from `sender` (views, their superviews and controllers, the window, its
+    // controller), then from the key window's first responder, then this application.
+    bool sendAction(const std::string& action, const std::shared_ptr<Object>& target, const std::shared_ptr<Object>& sender);
+
     Application() = default;
 
 private:

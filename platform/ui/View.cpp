@@ -424,6 +424,27 @@ Rect View::convertRectToView(Rect rect, const std::shared_ptr<const View>& view)
     return transformedRect(transformToWindow().appending(fromWindow), rect);
 }
 
+bool View::accessibilityPerformAction(const std::string&)
+{
+    return false;
+}
+
+std::optional<std::string> View::accessibilityAttributeValue(const std::string& attribute) const
+{
+    auto it = m_accessibilityOverrides.find(attribute);
+    if (it != m_accessibilityOverrides.end())
+        return it->second;
+    return accessibilityOwnAttributeValue(attribute);
+}
+
+void View::accessibilitySetOverrideValue(std::optional<std::string> value, const std::string& attribute)
+{
+    if (value)
+        m_accessibilityOverrides[attribute] = std::move(*value);
+    else
+        m_accessibilityOverrides.erase(attribute);
+}
+
 bool View::setInterfaceProperty(const std::string& name, const std::string& text)
 {
     if (name == "frame") {

@@ -80,7 +80,8 @@ public:
     // A hidden view or one inside a hidden view.
     bool isHiddenOrHasHiddenAncestor() const;
     double alphaValue() const { return m_alphaValue; }
-    void setAlphaValue(double);
+    // Clamped to 0 to 1; a value that is not a number is ignored.
+    virtual void setAlphaValue(double);
 
     bool wantsLayer() const { return m_wantsLayer; }
     // YES gives the view a layer (a new one when it has none); NO takes the layer away.
@@ -124,10 +125,24 @@ public:
     virtual void viewDidMoveToSuperview() { }
     virtual void viewDidMoveToWindow() { }
 
+    // Accessibility. A view is ignored (not an element of its own) unless a class says otherwise.
+    virtual bool accessibilityIsIgnored() const { return true; }
+    virtual std::vector<std::string> accessibilityActionNames() const { return {}; }
+    // Does what the action names; false for an action the view does not support.
+    virtual bool accessibilityPerformAction(const std::string& action);
+    // An override set for the attribute wins over what the view says of itself (none: no value).
+    std::optional<std::string> accessibilityAttributeValue(const std::string& attribute) const;
+    // Sets (or, with none, removes) the override of an attribute.
+    void accessibilitySetOverrideValue(std::optional<std::string> value, const std::string& attribute);
+
     bool setInterfaceProperty(const std::string& name, const std::string& text) override;
 
     // The root of a window's view tree is told of its window by the window.
     void setWindowForRoot(const std::shared_ptr<Window>& window);
+
+protected:
+    // What the view itself says of an attribute; the base says nothing.
+    virtual std::optional<std::string> accessibilityOwnAttributeValue(const std::string&) const { return std::nullopt; }
 
 private:
     void insertSubview(const std::shared_ptr<View>& view, std::size_t index);
@@ -150,6 +165,7 @@ private:
     std::map<std::string, std::shared_ptr<Object>> m_animations;
     std::string m_identifier;
     std::optional<Rect> m_dirty;
+    std::map<std::string, std::string> m_accessibilityOverrides;
 };
 
 // Rectangle helpers the views need.
@@ -158,5 +174,7 @@ Rect unionRect(Rect a, Rect b);
 Rect intersectionRect(Rect a, Rect b);
 bool isEmptyRect(Rect r);
 bool pointInRect(Point p, Rect r);
+// Smaller by dx on the left and right and by dy at the bottom and top (larger for negative values).
+constexpr Rect insetRect(Rect r, double dx, double dy) { return makeRect(r.minX() + dx, r.minY() + dy, r.width() - 2 * dx, r.height() - 2 * dy); }
 
 }
