@@ -71,3 +71,17 @@ bool HeadlessBackend::detachScreen(std::uint32_t displayNumber)
 }
 
 }
+
+namespace ns {
+
+std::shared_ptr<MenuItem> Backend::trackMenu(Menu&, Point)
+{
+    return nullptr;
+}
+
+std::shared_ptr<MenuItem> HeadlessBackend::trackMenu(Menu& menu, Point screenLocation)
+{
+    return m_menuHandler ? m_menuHandler(menu, screenLocation) : nullptr;
+}
+
+}

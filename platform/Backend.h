@@ -14,6 +14,8 @@
 namespace ns {
 
 class Alert;
+class Menu;
+class MenuItem;
 class Window;
 
 // What changed of a window, for the backend that shows it.
@@ -67,6 +69,12 @@ public:
     virtual void alertDidShow(Alert&) { }
     // Sent from the window's destructor: the backend drops whatever shows that window.
     virtual void windowWillBeDestroyed(std::uint64_t windowNumber) { (void)windowNumber; }
+
+    // A menu pops up with its top left at a point of the screen. The backend tracks it, the run
+    // loop in its event-tracking mode, and answers the item the user chose, none when dismissed.
+    virtual std::shared_ptr<MenuItem> trackMenu(Menu&, Point screenLocation);
+    // Opens a web address in the desktop's browser; only absolute http and https addresses get here.
+    virtual void openURL(const std::string& address) { (void)address; }
 };
 
 class HeadlessBackend final : public Backend {
@@ -91,12 +99,24 @@ public:
             m_alertHandler(alert);
     }
 
+    // What "the user" chooses when a menu pops up (tests); without a handler, nothing. The handler
+    // may run the run loop in its event-tracking mode meanwhile.
+    using MenuHandler = std::function<std::shared_ptr<MenuItem>(Menu&, Point screenLocation)>;
+    void setMenuHandler(MenuHandler handler) { m_menuHandler = std::move(handler); }
+    std::shared_ptr<MenuItem> trackMenu(Menu& menu, Point screenLocation) override;
+
+    // The addresses opened, in order.
+    void openURL(const std::string& address) override { m_openedURLs.push_back(address); }
+    const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
+
     // The headless backend in use, or nullptr when another backend is installed.
     static HeadlessBackend* active();
 
 private:
     std::vector<ScreenRecord> m_screens;
     std::function<void(Alert&)> m_alertHandler;
+    MenuHandler m_menuHandler;
+    std::vector<std::string> m_openedURLs;
 };
 
 }

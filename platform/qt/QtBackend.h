@@ -39,6 +39,8 @@ public:
     std::vector<ScreenRecord> screens() const override;
     void windowDidChange(Window&, WindowChange) override;
     void windowWillBeDestroyed(std::uint64_t windowNumber) override;
+    // The desktop's opener, xdg-open (DesktopOpener.cpp).
+    void openURL(const std::string& address) override;
 
     // Whether a compositing manager was running when last looked at (always true off X11).
     bool isCompositing() const { return m_compositing; }
