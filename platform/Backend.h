@@ -1,5 +1,6 @@
 #pragma once
 
+#include <platform/Color.h>
 #include <platform/Date.h>
 #include <platform/Geometry.h>
 
@@ -43,6 +44,14 @@ struct ScreenRecord {
     DisplayInfo info;
 };
 
+// The colour panel as a colour well opens it: the colour it starts from, where each colour the
+// user picks goes (at once, while the panel stays open), and the notice that it has closed.
+struct ColorPanelRequest {
+    ColorRef color;
+    std::function<void(ColorRef)> colorDidChange;
+    std::function<void()> didClose;
+};
+
 // The one seam between ns and a desktop. The headless backend is the default: it waits on the
 // clock and reports the screens a test sets. The desktop backend lives in platform/qt.
 class Backend {
@@ -75,6 +84,9 @@ public:
     virtual std::shared_ptr<MenuItem> trackMenu(Menu&, Point screenLocation);
     // Opens a web address in the desktop's browser; only absolute http and https addresses get here.
     virtual void openURL(const std::string& address) { (void)address; }
+    // Shows the colour panel for a well; a new request takes the panel over from the one before,
+    // which then hears didClose. The base has no panel: it closes at once.
+    virtual void showColorPanel(ColorPanelRequest request);
 };
 
 class HeadlessBackend final : public Backend {
@@ -105,6 +117,13 @@ public:
     void setMenuHandler(MenuHandler handler) { m_menuHandler = std::move(handler); }
     std::shared_ptr<MenuItem> trackMenu(Menu& menu, Point screenLocation) override;
 
+    // The colour panel's user (tests): the open request, a pick, and closing the panel.
+    void showColorPanel(ColorPanelRequest request) override;
+    bool isColorPanelOpen() const { return m_colorPanel.has_value(); }
+    const std::optional<ColorPanelRequest>& colorPanel() const { return m_colorPanel; }
+    void pickColor(const ColorRef& color);
+    void closeColorPanel();
+
     // The addresses opened, in order.
     void openURL(const std::string& address) override { m_openedURLs.push_back(address); }
     const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
@@ -116,6 +135,7 @@ private:
     std::vector<ScreenRecord> m_screens;
     std::function<void(Alert&)> m_alertHandler;
     MenuHandler m_menuHandler;
+    std::optional<ColorPanelRequest> m_colorPanel;
     std::vector<std::string> m_openedURLs;
 };
 

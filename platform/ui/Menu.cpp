@@ -91,10 +91,19 @@ void Menu::removeAllItems()
     m_items.clear();
 }
 
-bool Menu::popUpMenuPositioningItem(const std::shared_ptr<MenuItem>&, Point location, const std::shared_ptr<View>& view)
+bool Menu::popUpMenuPositioningItem(const std::shared_ptr<MenuItem>& positioningItem, Point location, const std::shared_ptr<View>& view)
+{
+    auto chosen = track(positioningItem, location, view);
+    // NOTE: the action goes out only once the menu has closed and its delegate has heard so.
+    if (chosen)
+        chosen->performAction();
+    return chosen != nullptr;
+}
+
+std::shared_ptr<MenuItem> Menu::track(const std::shared_ptr<MenuItem>&, Point location, const std::shared_ptr<View>& view)
 {
     if (m_open)
-        return false;
+        return nullptr;
     Point onScreen = location;
     if (view) {
         onScreen = view->convertPointToView(location, nullptr);
@@ -111,10 +120,7 @@ bool Menu::popUpMenuPositioningItem(const std::shared_ptr<MenuItem>&, Point loca
         chosen = nullptr;
     if (auto delegate = this->delegate())
         delegate->menuDidClose(*this);
-    // NOTE: the action goes out only once the menu has closed and its delegate has heard so.
-    if (chosen)
-        chosen->performAction();
-    return chosen != nullptr;
+    return chosen;
 }
 
 bool Menu::setInterfaceProperty(const std::string& name, const std::string& text)

@@ -58,6 +58,9 @@ public:
     // screen's without a view) and tracks it; answers whether an item was chosen. A chosen item
     // that is disabled or a separator counts as none.
     bool popUpMenuPositioningItem(const std::shared_ptr<MenuItem>& positioningItem, Point location, const std::shared_ptr<View>& view);
+    // The same without sending the action: answers the chosen item once the menu has closed, for
+    // controls that act on the choice themselves.
+    std::shared_ptr<MenuItem> track(const std::shared_ptr<MenuItem>& positioningItem, Point location, const std::shared_ptr<View>& view);
     bool isOpen() const { return m_open; }
 
     bool setInterfaceProperty(const std::string& name, const std::string& text) override;
