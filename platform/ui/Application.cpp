@@ -69,8 +69,34 @@ void Application::stopModalWithCode(ModalResponse code)
     RunLoop::main().stop();
 }
 
-void Application::sendEvent(const Event& event)
+std::uint64_t Application::addLocalMonitorForEventsMatchingMask(EventMask mask, EventMonitor monitor)
 {
+    if (!monitor)
+        return 0;
+    auto token = m_nextMonitorToken++;
+    m_monitors.push_back({ token, mask, std::make_shared<EventMonitor>(std::move(monitor)) });
+    return token;
+}
+
+void Application::removeMonitor(std::uint64_t token)
+{
+    std::erase_if(m_monitors, [&](const Monitor& m) { return m.token == token; });
+}
+
+void Application::sendEvent(const Event& incoming)
+{
+    std::optional<Event> passed = incoming;
+    // NOTE: a copy, so a monitor may add or remove monitors (itself too) while it runs.
+    auto monitors = m_monitors;
+    for (auto& monitor : monitors) {
+        bool removed = std::none_of(m_monitors.begin(), m_monitors.end(), [&](const Monitor& m) { return m.token == monitor.token; });
+        if (removed || !(monitor.mask & eventMaskFromType(passed->type())))
+            continue;
+        passed = (*monitor.handler)(*passed);
+        if (!passed)
+            return;
+    }
+    const Event& event = *passed;
     auto window = event.window();
     if (!window)
         window = keyWindow();

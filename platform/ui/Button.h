@@ -15,6 +15,8 @@ public:
     explicit Button(Rect frame) : Control(frame) { }
 
     const ClassInfo& cellClass() const override;
+    // Cells draw in a flipped button: y grows downwards from the top.
+    bool isFlipped() const override { return true; }
     // The cell when it is a button cell (an interface file may give a button another cell).
     std::shared_ptr<ButtonCell> buttonCell() const { return std::dynamic_pointer_cast<ButtonCell>(cell()); }
 

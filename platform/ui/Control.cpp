@@ -16,9 +16,16 @@ std::shared_ptr<Cell> Control::cell() const
         m_cell = std::dynamic_pointer_cast<Cell>(cellClass().make());
         if (!m_cell)
             m_cell = std::make_shared<ActionCell>();
-        m_cell->setControlView(std::const_pointer_cast<View>(std::static_pointer_cast<const View>(shared_from_this())));
+        m_cell->setControlView(self());
     }
     return m_cell;
+}
+
+std::shared_ptr<View> Control::self() const
+{
+    // None for a control that no shared_ptr owns (yet): its cell then has no control view.
+    auto owned = weak_from_this().lock();
+    return owned ? std::const_pointer_cast<View>(std::static_pointer_cast<const View>(owned)) : nullptr;
 }
 
 void Control::setCell(const std::shared_ptr<Cell>& cell)
@@ -28,7 +35,7 @@ void Control::setCell(const std::shared_ptr<Cell>& cell)
     if (m_cell)
         m_cell->setControlView(nullptr);
     m_cell = cell;
-    m_cell->setControlView(std::static_pointer_cast<View>(shared_from_this()));
+    m_cell->setControlView(self());
     setNeedsDisplay(true);
 }
 
@@ -41,7 +48,7 @@ bool Control::sendAction(const std::string& action, const std::shared_ptr<Object
 {
     if (action.empty())
         return false;
-    return Application::sharedApplication()->sendAction(action, target, shared_from_this());
+    return Application::sharedApplication()->sendAction(action, target, self());
 }
 
 void Control::drawRect(Rect)
@@ -69,9 +76,11 @@ bool Control::setInterfaceProperty(const std::string& name, const std::string& t
         return true;
     }
     if (name == "enabled") {
+        // NOTE: the stored flag only, as a decoded control has it: subclasses that do more in
+        // setEnabled (dim, remember an opacity) do it from awakeFromNib on.
         auto flag = interfaceBool(text);
         if (flag)
-            setEnabled(*flag);
+            cell()->setEnabled(*flag);
         return flag.has_value();
     }
     if (name == "tag") {

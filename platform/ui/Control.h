@@ -52,6 +52,8 @@ public:
     void awakeFromNib() override;
 
 private:
+    std::shared_ptr<View> self() const;
+
     mutable std::shared_ptr<Cell> m_cell;
     std::weak_ptr<Object> m_target;
     std::string m_action;

@@ -23,7 +23,7 @@ void TextField::drawRect(Rect)
     }
     if (m_stringValue.empty())
         return;
-    TextAttributes attributes { font(), backgroundStyle() == BackgroundStyle::Emphasized ? Color::calibratedWhite(1.0, 1.0) : m_textColor };
+    TextAttributes attributes { font(), m_textColor };
     Size text = attributes.font.sizeOfText(m_stringValue);
     context->drawText(m_stringValue, { kTextInset, (bounds().height() - text.height) / 2 }, attributes);
 }

@@ -8,8 +8,8 @@
 namespace ns {
 
 // A line of text: a label, or a field with a background. It draws its text at the left, centred
-// vertically, in its font and text colour; on an emphasized background style (a selected table
-// row) it draws it white, whatever its text colour.
+// vertically, in its font and text colour. The background style is kept for those who draw it
+// (a table's cell view sets it on a selected row); the field itself draws the same on every style.
 class TextField : public Control {
     NS_MAKEABLE_OBJECT(TextField, Control)
 public:
@@ -20,14 +20,14 @@ public:
     void setStringValue(const std::string& text);
     // Black until set; none draws the text black too.
     ColorRef textColor() const { return m_textColor; }
-    void setTextColor(ColorRef);
+    virtual void setTextColor(ColorRef);
     // Drawn over the bounds only while drawsBackground is YES.
     ColorRef backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(ColorRef);
     bool drawsBackground() const { return m_drawsBackground; }
     void setDrawsBackground(bool);
     BackgroundStyle backgroundStyle() const { return cell()->backgroundStyle(); }
-    void setBackgroundStyle(BackgroundStyle style) { cell()->setBackgroundStyle(style); }
+    virtual void setBackgroundStyle(BackgroundStyle style) { cell()->setBackgroundStyle(style); }
 
     void drawRect(Rect dirtyRect) override;
     bool setInterfaceProperty(const std::string& name, const std::string& text) override;

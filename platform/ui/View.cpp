@@ -424,6 +424,37 @@ Rect View::convertRectToView(Rect rect, const std::shared_ptr<const View>& view)
     return transformedRect(transformToWindow().appending(fromWindow), rect);
 }
 
+Rect View::visibleRect() const
+{
+    if (!window())
+        return zeroRect();
+    Rect visible = bounds();
+    auto self = std::static_pointer_cast<const View>(shared_from_this());
+    for (auto ancestor = superview(); ancestor; ancestor = ancestor->superview()) {
+        visible = intersectionRect(visible, self->convertRectFromView(ancestor->bounds(), ancestor));
+        if (isEmptyRect(visible))
+            return zeroRect();
+    }
+    return visible;
+}
+
+void View::addTrackingArea(const std::shared_ptr<TrackingArea>& area)
+{
+    if (area && std::find(m_trackingAreas.begin(), m_trackingAreas.end(), area) == m_trackingAreas.end())
+        m_trackingAreas.push_back(area);
+}
+
+void View::removeTrackingArea(const std::shared_ptr<TrackingArea>& area)
+{
+    std::erase(m_trackingAreas, area);
+}
+
+void View::addCursorRect(Rect rect, const std::shared_ptr<const Cursor>& cursor)
+{
+    if (cursor && !isEmptyRect(rect))
+        m_cursorRects.push_back({ rect, cursor });
+}
+
 bool View::accessibilityPerformAction(const std::string&)
 {
     return false;

@@ -12,7 +12,9 @@
 
 namespace ns {
 
+class Cursor;
 class Layer;
+class TrackingArea;
 class Window;
 
 // How a view follows a change of its superview's size.
@@ -125,6 +127,27 @@ public:
     virtual void viewDidMoveToSuperview() { }
     virtual void viewDidMoveToWindow() { }
 
+    // The part of the bounds that its superviews do not cut off (the zero rectangle outside a
+    // window's view tree or when nothing of it shows).
+    Rect visibleRect() const;
+
+    // Tracking areas (TrackingArea says how they report the pointer).
+    const std::vector<std::shared_ptr<TrackingArea>>& trackingAreas() const { return m_trackingAreas; }
+    void addTrackingArea(const std::shared_ptr<TrackingArea>& area);
+    void removeTrackingArea(const std::shared_ptr<TrackingArea>& area);
+
+    // Cursor rectangles: while the pointer is over one in the key window, its cursor is current;
+    // leaving them all sets the arrow. The window asks each view for its rectangles
+    // (resetCursorRects, after discarding the old ones) whenever the pointer moves.
+    struct CursorRect {
+        Rect rect;
+        std::shared_ptr<const Cursor> cursor;
+    };
+    virtual void resetCursorRects() { }
+    void addCursorRect(Rect rect, const std::shared_ptr<const Cursor>& cursor);
+    void discardCursorRects() { m_cursorRects.clear(); }
+    const std::vector<CursorRect>& cursorRects() const { return m_cursorRects; }
+
     // Accessibility. A view is ignored (not an element of its own) unless a class says otherwise.
     virtual bool accessibilityIsIgnored() const { return true; }
     virtual std::vector<std::string> accessibilityActionNames() const { return {}; }
@@ -166,6 +189,8 @@ private:
     std::string m_identifier;
     std::optional<Rect> m_dirty;
     std::map<std::string, std::string> m_accessibilityOverrides;
+    std::vector<std::shared_ptr<TrackingArea>> m_trackingAreas;
+    std::vector<CursorRect> m_cursorRects;
 };
 
 // Rectangle helpers the views need.

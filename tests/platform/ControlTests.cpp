@@ -180,23 +180,30 @@ TEST_F(ControlTest, ControlsLoadFromInterfaceFilesWithTheirCellsAndActions)
     EXPECT_NE(logged.find("\"cellClass\""), std::string::npos) << logged;
 }
 
-TEST_F(ControlTest, ATextFieldDrawsItsTextWhiteOnAnEmphasizedBackground)
+TEST_F(ControlTest, ATextFieldDrawsItsBackgroundOnlyWhenAskedThenItsText)
 {
     auto field = std::make_shared<TextField>(makeRect(0, 0, 100, 20));
     field->setStringValue("Row");
     field->setTextColor(Color::deviceRGB(1, 0, 0, 1));
-    auto colourDrawn = [&] {
+    field->setBackgroundColor(Color::calibratedWhite(0.9, 1));
+    auto drawn = [&] {
         RecordingContext context;
         GraphicsContext::CurrentScope scope(context);
         field->display();
-        for (auto& op : context.operations())
-            if (op.kind == RecordingContext::Kind::Text)
-                return op.attributes.foregroundColor;
-        return ColorRef();
+        return context.drawings();
     };
-    EXPECT_TRUE(colourDrawn()->isEqual(*Color::deviceRGB(1, 0, 0, 1)));
-    field->setBackgroundStyle(BackgroundStyle::Emphasized);
-    EXPECT_TRUE(colourDrawn()->isEqual(*Color::calibratedWhite(1, 1)));
+    auto plain = drawn();
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0].text, "Row");
+    EXPECT_TRUE(plain[0].attributes.foregroundColor->isEqual(*Color::deviceRGB(1, 0, 0, 1)));
+
+    field->setDrawsBackground(true);
+    auto filled = drawn();
+    ASSERT_EQ(filled.size(), 2u);
+    EXPECT_EQ(filled[0].kind, RecordingContext::Kind::FillRect);
+    EXPECT_EQ(filled[0].rect, makeRect(0, 0, 100, 20));
+    EXPECT_EQ(filled[1].kind, RecordingContext::Kind::Text);
 }
+
 
 }
