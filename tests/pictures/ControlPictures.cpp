@@ -105,6 +105,14 @@ void boxes(GraphicsContext& context)
     row(context, { titled, plain });
 }
 
+void wrappingText(GraphicsContext& context)
+{
+    auto label = std::make_shared<TextField>(makeRect(10, 10, 220, 70));
+    label->setWraps(true);
+    label->setStringValue("Dusk Warden lays a soft tint over your screens. Its icon lives in the tray at the top of the screen.");
+    drawView(context, *label);
+}
+
 }
 
 std::vector<Picture> controlPictures()
@@ -115,6 +123,7 @@ std::vector<Picture> controlPictures()
         { "colorwell", { 210, 46 }, colorWells },
         { "popupbutton", { 570, 44 }, popUpButtons },
         { "box", { 420, 110 }, boxes },
+        { "textfield-wrapping", { 240, 90 }, wrappingText },
     };
 }
 
