@@ -27,9 +27,10 @@ void NVYosemiteButtonCell::drawBezelWithFrame(ns::Rect frame, ns::View&)
 
     context->saveGraphicsState();
     context->setShadow(m_shadow);
-    // NOTE: filled also without a fill colour (in the context's colour): this fill casts the shadow.
-    if (fill)
-        context->setFillColor(fill);
+    // NOTE: filled also without a fill colour, since this fill casts the shadow; then in opaque
+    // white, which the opaque gradient covers and which a faded (disabled) button shows through it
+    // as the white-filled cells do.
+    context->setFillColor(fill ? fill : white());
     context->fillPath(path);
     if (gradient)
         context->drawGradient(*gradient, path, 90);
@@ -98,10 +99,7 @@ bool NVYosemiteButtonCell::setInterfaceProperty(const std::string& name, const s
     };
     for (auto& [colorName, setter] : colors) {
         if (name == colorName) {
-            auto color = ns::interfaceColor(text);
-            if (color)
-                (this->*setter)(*color);
-            return color.has_value();
+            return ns::setInterfaceValue(ns::interfaceColor(text), [&](auto value) { (this->*setter)(value); });
         }
     }
     if (name == "backgroundGradient" || name == "backgroundGradientPressed") {

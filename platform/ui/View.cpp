@@ -349,6 +349,11 @@ void View::drawTree(Rect rectInSelf)
             subview->clearMarks();
         return;
     }
+    bool faded = m_alphaValue < 1 && !drawsItsOwnAlpha();
+    if (faded) {
+        context->saveGraphicsState();
+        context->setAlpha(context->state().alpha * m_alphaValue);
+    }
     context->saveGraphicsState();
     context->clipToRect(rectInSelf);
     drawRect(rectInSelf);
@@ -364,6 +369,8 @@ void View::drawTree(Rect rectInSelf)
         subview->drawTree(inSub);
         context->restoreGraphicsState();
     }
+    if (faded)
+        context->restoreGraphicsState();
 }
 
 std::shared_ptr<View> View::hitTest(Point point)

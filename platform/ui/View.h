@@ -106,6 +106,9 @@ public:
     // Draws in the view's coordinates into the current graphics context; `dirtyRect` is the part
     // that needs it. The base draws nothing.
     virtual void drawRect(Rect dirtyRect);
+    // The display pass draws a view whose alpha is below 1, and its subviews, at that opacity,
+    // unless the view applies its alpha in its own drawing.
+    virtual bool drawsItsOwnAlpha() const { return false; }
     // Draws this view and its subviews into the current context now, where `rect` (in this view's
     // coordinates) reaches them, and clears their marks. Without a current context only the marks go.
     void displayRect(Rect rect);

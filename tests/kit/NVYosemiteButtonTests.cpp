@@ -221,6 +221,7 @@ TEST_F(RoundedButtonTest, ACellMadeInCodeHasNoShadowAndAStateWithoutAFillStillFi
     EXPECT_EQ(ops[2].kind, Kind::FillPath);
     EXPECT_EQ(ops[2].path, BezierPath::roundedRect(makeRect(0.5, 0.5, 79, 29), 3, 3));
     EXPECT_FALSE(ops[2].state.shadow);
+    EXPECT_TRUE(ops[2].state.fillColor->isEqual(*Color::calibratedWhite(1, 1)));
     EXPECT_EQ(ops[3].kind, Kind::GradientInPath);
 }
 
