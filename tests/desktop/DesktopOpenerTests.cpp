@@ -1,6 +1,6 @@
 #include "../support/TestSupport.h"
+#include "OffscreenBackend.h"
 
-#include <platform/qt/QtBackend.h>
 #include <platform/ui/Workspace.h>
 
 #include <gtest/gtest.h>
@@ -28,12 +28,7 @@ protected:
         dw::test::writeFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + record.string() + ".part\"\nmv \"" + record.string() + ".part\" \"" + record.string() + "\"\n");
         std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
         setenv("PATH", (bin.string() + ":" + std::getenv("PATH")).c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
-        setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + (folder.path() / "no-bus").string()).c_str(), 1);
-        auto backend = ns::qt::QtBackend::create(1, arguments);
-        ASSERT_TRUE(backend);
-        ns::Backend::install(std::move(backend));
+        ASSERT_TRUE(dw::test::installOffscreenBackend(folder.path(), "offscreen", arguments));
     }
     void TearDown() override { ns::Backend::install(std::make_unique<ns::HeadlessBackend>()); }
 
