@@ -42,6 +42,8 @@ public:
     void setShadow(std::optional<ns::Shadow> shadow);
 
     void drawRect(ns::Rect dirtyRect) override;
+    // Its fill and image take the view's alpha themselves.
+    bool drawsItsOwnAlpha() const override { return true; }
 
     bool setInterfaceProperty(const std::string& name, const std::string& text) override;
     bool setInterfaceReference(const std::string& name, const std::shared_ptr<ns::Object>& object) override;

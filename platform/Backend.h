@@ -14,6 +14,7 @@
 namespace ns {
 
 class Alert;
+class Cursor;
 class Event;
 class Window;
 
@@ -72,6 +73,8 @@ public:
     virtual void beginWindowDrag(Window&, const Event&) { }
     // An alert has been run or begun as a sheet; the user's answer comes through Alert::pressButton.
     virtual void alertDidShow(Alert&) { }
+    // Cursor::set made another cursor current: the desktop shows that pointer shape. Headless: nothing.
+    virtual void cursorDidChange(const Cursor&) { }
     // Sent from the window's destructor: the backend drops whatever shows that window.
     virtual void windowWillBeDestroyed(std::uint64_t windowNumber) { (void)windowNumber; }
 };

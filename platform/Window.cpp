@@ -2,9 +2,11 @@
 #include <platform/RunLoop.h>
 #include <platform/Window.h>
 #include <platform/ui/Appearance.h>
+#include <platform/ui/Cursor.h>
 #include <platform/ui/Event.h>
 #include <platform/ui/FrameView.h>
 #include <platform/ui/InterfaceValues.h>
+#include <platform/ui/TrackingArea.h>
 #include <platform/ui/WindowButtonView.h>
 
 #include <algorithm>
@@ -439,12 +441,91 @@ bool Window::makeFirstResponder(const std::shared_ptr<Responder>& responder)
     return true;
 }
 
+namespace {
+
+void collectViews(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<View>>& views)
+{
+    views.push_back(view);
+    for (auto& subview : view->subviews())
+        collectViews(subview, views);
+}
+
+}
+
+void Window::trackPointer(const Event& event)
+{
+    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    std::optional<Point> location = event.locationInWindow();
+    if (event.type() == EventType::MouseExited)
+        location.reset();
+    // Back to front, so the last cursor rectangle found is the frontmost.
+    std::vector<std::shared_ptr<View>> views;
+    collectViews(frameView(), views);
+
+    for (auto& view : views) {
+        auto areas = view->trackingAreas();
+        for (auto& area : areas) {
+            if (!area->isActiveIn(*view))
+                continue;
+            bool inside = location && !view->isHiddenOrHasHiddenAncestor()
+                && pointInRect(view->convertPointFromView(*location, nullptr), area->effectiveRect(*view));
+            if (inside == area->isInside())
+                continue;
+            area->setInside(inside);
+            auto owner = area->owner();
+            if (!owner || !(area->options() & TrackingMouseEnteredAndExited))
+                continue;
+            auto tracking = Event::tracking(inside ? EventType::MouseEntered : EventType::MouseExited, event.locationInWindow(), self, area);
+            if (inside)
+                owner->mouseEntered(tracking);
+            else
+                owner->mouseExited(tracking);
+        }
+    }
+
+    if (!isKeyWindow())
+        return;
+    std::optional<CursorRectHit> hit;
+    CursorRef cursor;
+    for (auto& view : views) {
+        view->discardCursorRects();
+        if (view->isHiddenOrHasHiddenAncestor())
+            continue;
+        view->resetCursorRects();
+        if (!location)
+            continue;
+        Point point = view->convertPointFromView(*location, nullptr);
+        Rect visible = view->visibleRect();
+        for (auto& cursorRect : view->cursorRects()) {
+            if (pointInRect(point, intersectionRect(cursorRect.rect, visible))) {
+                hit = CursorRectHit { view, cursorRect.rect };
+                cursor = cursorRect.cursor;
+            }
+        }
+    }
+    bool same = hit && m_cursorRectHit && hit->rect == m_cursorRectHit->rect && hit->view.lock() == m_cursorRectHit->view.lock();
+    if (same || (!hit && !m_cursorRectHit))
+        return;
+    bool wasInside = m_cursorRectHit.has_value();
+    m_cursorRectHit = hit;
+    if (cursor)
+        cursor->set();
+    else if (wasInside)
+        Cursor::arrowCursor()->set();
+}
+
 void Window::sendEvent(const Event& event)
 {
     auto self = std::static_pointer_cast<Window>(shared_from_this());
     if (!event.isMouseEvent() && event.type() != EventType::BeginGesture && event.type() != EventType::EndGesture) {
         firstResponder()->dispatch(event);
         return;
+    }
+    if (event.isMouseEvent() && !event.trackingArea()) {
+        trackPointer(event);
+        // The pointer entering or leaving the window itself concerns only the areas.
+        if (event.type() == EventType::MouseEntered || event.type() == EventType::MouseExited)
+            return;
     }
     std::shared_ptr<Responder> target;
     switch (event.type()) {

@@ -197,7 +197,10 @@ public:
     // What is marked now, in window coordinates.
     std::optional<Rect> dirtyRect();
 
-    // Mouse events go to the view under them, key events to the first responder.
+    // Mouse events go to the view under them, key events to the first responder. Every mouse event
+    // first moves the pointer over the tracking areas of the window's views (entered and exited
+    // events to their owners, in any window) and, in the key window, over their cursor rectangles;
+    // an exited event with no tracking area (the pointer left the window) leaves them all.
     virtual void sendEvent(const Event&);
     std::shared_ptr<Responder> firstResponder() const;
     bool makeFirstResponder(const std::shared_ptr<Responder>&);
@@ -296,6 +299,13 @@ private:
     Rect m_unzoomedFrame;
     std::vector<std::pair<WindowButton, std::shared_ptr<WindowButtonView>>> m_buttons;
     std::weak_ptr<Responder> m_mouseTarget;
+    void trackPointer(const Event&);
+    // The cursor rectangle the pointer is in, if any.
+    struct CursorRectHit {
+        std::weak_ptr<View> view;
+        Rect rect;
+    };
+    std::optional<CursorRectHit> m_cursorRectHit;
 };
 
 class Panel final : public Window {

@@ -102,6 +102,11 @@ void GraphicsContext::setStrokeColor(ColorRef color)
     m_states.back().strokeColor = std::move(color);
 }
 
+void GraphicsContext::setAlpha(double alpha)
+{
+    m_states.back().alpha = std::clamp(alpha, 0.0, 1.0);
+}
+
 void GraphicsContext::setShadow(std::optional<Shadow> shadow)
 {
     m_states.back().shadow = std::move(shadow);

@@ -23,6 +23,8 @@ struct GraphicsState {
     ColorRef fillColor;
     ColorRef strokeColor;
     std::optional<Shadow> shadow;
+    // The opacity everything drawn is combined at (a faded view's), 0 to 1.
+    double alpha = 1;
 };
 
 // Where drawing goes. The view tree draws through the current context: the display pass makes a
@@ -64,6 +66,8 @@ public:
     void setStrokeColor(ColorRef);
     // Casts a shadow under everything drawn until the state that set it is restored.
     void setShadow(std::optional<Shadow>);
+    // Clamped to 0 to 1.
+    void setAlpha(double);
     const GraphicsState& state() const { return m_states.back(); }
 
     // The drawing operations. The base draws nothing, so a context that only follows the state (the

@@ -137,7 +137,7 @@ void PainterContext::setUp(QPainter& painter, const QTransform& base) const
 {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setOpacity(1);
+    painter.setOpacity(state().alpha);
     if (auto clip = state().clip) {
         painter.setTransform(m_flip * base);
         painter.setClipRect(QRectF(clip->minX(), clip->minY(), clip->width(), clip->height()), Qt::IntersectClip);
@@ -177,6 +177,8 @@ void PainterContext::paint(const std::function<void(QPainter&, const QTransform&
     {
         QPainter layerPainter(&layer);
         setUp(layerPainter, base);
+        // The layer and its shadow are combined at the state's opacity, once.
+        layerPainter.setOpacity(1);
         draw(layerPainter, base);
     }
     // The platform's blur radius spreads about twice the standard deviation. A wide blur runs on a
@@ -269,7 +271,7 @@ void PainterContext::drawImage(const Image& image, Rect destination, Rect source
     QRectF to = toDevice().mapRect(QRectF(destination.minX(), destination.minY(), destination.width(), destination.height()));
     paint([&](QPainter& painter, const QTransform& base) {
         painter.setTransform(base);
-        painter.setOpacity(std::clamp(fraction, 0.0, 1.0));
+        painter.setOpacity(painter.opacity() * std::clamp(fraction, 0.0, 1.0));
         painter.setCompositionMode(operation == CompositingOperation::Copy ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
         painter.drawImage(to, pixels, from);
     });

@@ -69,8 +69,34 @@ void Application::stopModalWithCode(ModalResponse code)
     RunLoop::main().stop();
 }
 
-void Application::sendEvent(const Event& event)
+std::uint64_t Application::addLocalMonitorForEventsMatchingMask(EventMask mask, EventMonitor monitor)
 {
+    if (!monitor)
+        return 0;
+    auto token = m_nextMonitorToken++;
+    m_monitors.push_back({ token, mask, std::make_shared<EventMonitor>(std::move(monitor)) });
+    return token;
+}
+
+void Application::removeMonitor(std::uint64_t token)
+{
+    std::erase_if(m_monitors, [&](const Monitor& m) { return m.token == token; });
+}
+
+void Application::sendEvent(const Event& incoming)
+{
+    std::optional<Event> passed = incoming;
+    // NOTE: a copy, so a monitor may add or remove monitors (itself too) while it runs.
+    auto monitors = m_monitors;
+    for (auto& monitor : monitors) {
+        bool removed = std::none_of(m_monitors.begin(), m_monitors.end(), [&](const Monitor& m) { return m.token == monitor.token; });
+        if (removed || !(monitor.mask & eventMaskFromType(passed->type())))
+            continue;
+        passed = (*monitor.handler)(*passed);
+        if (!passed)
+            return;
+    }
+    const Event& event = *passed;
     auto window = event.window();
     if (!window)
         window = keyWindow();
@@ -79,6 +105,29 @@ void Application::sendEvent(const Event& event)
     if ((event.type() == EventType::LeftMouseDown || event.type() == EventType::RightMouseDown) && !window->isKeyWindow() && window->isVisible())
         window->makeKeyAndOrderFront();
     window->sendEvent(event);
+}
+
+bool Application::sendAction(const std::string& action, const std::shared_ptr<Object>& target, const std::shared_ptr<Object>& sender)
+{
+    if (action.empty())
+        return false;
+    if (target) {
+        auto responder = std::dynamic_pointer_cast<Responder>(target);
+        return responder && responder->performAction(action, sender);
+    }
+    auto walk = [&](std::shared_ptr<Responder> responder) {
+        // NOTE: a chain is a list, but a bounded walk keeps a mis-linked cycle from hanging input.
+        for (int steps = 0; responder && steps < 1000; ++steps, responder = responder->nextResponder()) {
+            if (responder->performAction(action, sender))
+                return true;
+        }
+        return false;
+    };
+    if (walk(std::dynamic_pointer_cast<Responder>(sender)))
+        return true;
+    if (auto key = keyWindow(); key && walk(key->firstResponder()))
+        return true;
+    return performAction(action, sender);
 }
 
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <platform/Window.h>
+#include <platform/ui/Event.h>
 #include <platform/ui/Responder.h>
+
+#include <cstdint>
 
 #include <functional>
 #include <optional>
@@ -9,8 +12,6 @@
 #include <vector>
 
 namespace ns {
-
-class Event;
 
 // The application object: its windows, the key and main windows, sheets and modal sessions, and
 // the delivery of input to windows.
@@ -37,11 +38,30 @@ public:
     std::shared_ptr<Window> modalWindow() const { return m_modalWindow.lock(); }
 
     // Delivers input to its window (or the key window): a press also makes that window key.
+    // First the local monitors whose mask matches see it, in the order they were added: each
+    // answers the event to pass on (the same or another) or none to swallow it.
     void sendEvent(const Event&);
+    using EventMonitor = std::function<std::optional<Event>(const Event&)>;
+    // The token removes the monitor again.
+    std::uint64_t addLocalMonitorForEventsMatchingMask(EventMask mask, EventMonitor monitor);
+    void removeMonitor(std::uint64_t token);
+
+    // Sends an action: to `target` when it answers it (a target that does not answers false, and
+    // the action goes nowhere); without a target to the first responder that answers it, going up
+    // the chain from `sender` (views, their superviews and controllers, the window, its
+    // controller), then from the key window's first responder, then this application.
+    bool sendAction(const std::string& action, const std::shared_ptr<Object>& target, const std::shared_ptr<Object>& sender);
 
     Application() = default;
 
 private:
+    struct Monitor {
+        std::uint64_t token;
+        EventMask mask;
+        std::shared_ptr<EventMonitor> handler;
+    };
+    std::vector<Monitor> m_monitors;
+    std::uint64_t m_nextMonitorToken = 1;
     struct Sheet {
         std::weak_ptr<Window> sheet;
         SheetDidEnd didEnd;

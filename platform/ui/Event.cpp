@@ -41,6 +41,13 @@ Event Event::gesture(EventType type, std::vector<Touch> touches, const std::shar
     return event;
 }
 
+Event Event::tracking(EventType type, Point location, const std::shared_ptr<Window>& window, const std::shared_ptr<TrackingArea>& area)
+{
+    Event event = mouse(type, location, window, 0, 0);
+    event.m_trackingArea = area;
+    return event;
+}
+
 bool Event::isMouseEvent() const
 {
     switch (m_type) {

@@ -9,6 +9,7 @@
 
 namespace ns {
 
+class TrackingArea;
 class View;
 class Window;
 
@@ -45,6 +46,11 @@ enum TouchPhase : unsigned {
     TouchPhaseAny = ~0u,
 };
 
+// Which event types a local monitor sees: EventMaskAny, or the masks of types or'ed together.
+using EventMask = std::uint64_t;
+constexpr EventMask eventMaskFromType(EventType type) { return EventMask { 1 } << static_cast<unsigned>(type); }
+constexpr EventMask EventMaskAny = ~EventMask { 0 };
+
 // One finger on the trackpad: an identity that stays the same for the finger's whole contact, and
 // its position across the trackpad, 0 to 1 on both axes.
 struct Touch {
@@ -60,6 +66,8 @@ public:
     static Event key(EventType, std::string characters, unsigned short keyCode, const std::shared_ptr<Window>& = nullptr, unsigned modifierFlags = 0);
     static Event scroll(Point locationInWindow, double deltaX, double deltaY, const std::shared_ptr<Window>& = nullptr, unsigned modifierFlags = 0);
     static Event gesture(EventType, std::vector<Touch> touches, const std::shared_ptr<Window>& = nullptr);
+    // Entered, exited or moved, made by a tracking area for its owner.
+    static Event tracking(EventType, Point locationInWindow, const std::shared_ptr<Window>&, const std::shared_ptr<TrackingArea>&);
 
     EventType type() const { return m_type; }
     Point locationInWindow() const { return m_location; }
@@ -70,6 +78,8 @@ public:
     double scrollingDeltaX() const { return m_deltaX; }
     double scrollingDeltaY() const { return m_deltaY; }
     std::shared_ptr<Window> window() const { return m_window.lock(); }
+    // The area that made an entered, exited or moved event; none for the others.
+    std::shared_ptr<TrackingArea> trackingArea() const { return m_trackingArea; }
     bool isMouseEvent() const;
 
     // The touches in any of the phases; the view is accepted for the platform's form and not used:
@@ -89,6 +99,7 @@ private:
     double m_deltaY = 0;
     std::vector<Touch> m_touches;
     std::weak_ptr<Window> m_window;
+    std::shared_ptr<TrackingArea> m_trackingArea;
 };
 
 }

@@ -45,4 +45,28 @@ void Responder::dispatch(const Event& event)
     }
 }
 
+void Responder::registerAction(const std::string& action, ActionHandler handler)
+{
+    if (handler)
+        m_actions[action] = std::move(handler);
+    else
+        m_actions.erase(action);
+}
+
+bool Responder::respondsToAction(const std::string& action) const
+{
+    return m_actions.contains(action);
+}
+
+bool Responder::performAction(const std::string& action, const std::shared_ptr<Object>& sender)
+{
+    auto it = m_actions.find(action);
+    if (it == m_actions.end())
+        return false;
+    // NOTE: a copy, so a handler that re-registers or removes its own action runs to its end.
+    auto handler = it->second;
+    handler(sender);
+    return true;
+}
+
 }

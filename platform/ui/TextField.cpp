@@ -1,4 +1,5 @@
 #include <platform/graphics/GraphicsContext.h>
+#include <platform/ui/InterfaceValues.h>
 #include <platform/ui/TextField.h>
 
 namespace ns {
@@ -12,9 +13,17 @@ constexpr double kTextInset = 2;
 void TextField::drawRect(Rect)
 {
     auto context = GraphicsContext::current();
-    if (!context || m_stringValue.empty())
+    if (!context)
         return;
-    TextAttributes attributes;
+    if (m_drawsBackground && m_backgroundColor) {
+        context->saveGraphicsState();
+        context->setFillColor(m_backgroundColor);
+        context->fillRect(bounds());
+        context->restoreGraphicsState();
+    }
+    if (m_stringValue.empty())
+        return;
+    TextAttributes attributes { font(), m_textColor };
     Size text = attributes.font.sizeOfText(m_stringValue);
     context->drawText(m_stringValue, { kTextInset, (bounds().height() - text.height) / 2 }, attributes);
 }
@@ -27,13 +36,53 @@ void TextField::setStringValue(const std::string& text)
     setNeedsDisplay(true);
 }
 
+void TextField::setTextColor(ColorRef color)
+{
+    if (color == m_textColor)
+        return;
+    m_textColor = std::move(color);
+    setNeedsDisplay(true);
+}
+
+void TextField::setBackgroundColor(ColorRef color)
+{
+    if (color == m_backgroundColor)
+        return;
+    m_backgroundColor = std::move(color);
+    setNeedsDisplay(true);
+}
+
+void TextField::setDrawsBackground(bool flag)
+{
+    if (flag == m_drawsBackground)
+        return;
+    m_drawsBackground = flag;
+    setNeedsDisplay(true);
+}
+
 bool TextField::setInterfaceProperty(const std::string& name, const std::string& text)
 {
     if (name == "stringValue") {
         setStringValue(text);
         return true;
     }
-    return View::setInterfaceProperty(name, text);
+    if (name == "textColor" || name == "backgroundColor") {
+        auto color = interfaceColor(text);
+        if (!color)
+            return false;
+        if (name == "textColor")
+            setTextColor(*color);
+        else
+            setBackgroundColor(*color);
+        return true;
+    }
+    if (name == "drawsBackground") {
+        auto flag = interfaceBool(text);
+        if (flag)
+            setDrawsBackground(*flag);
+        return flag.has_value();
+    }
+    return Control::setInterfaceProperty(name, text);
 }
 
 }

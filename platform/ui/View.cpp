@@ -349,6 +349,11 @@ void View::drawTree(Rect rectInSelf)
             subview->clearMarks();
         return;
     }
+    bool faded = m_alphaValue < 1 && !drawsItsOwnAlpha();
+    if (faded) {
+        context->saveGraphicsState();
+        context->setAlpha(context->state().alpha * m_alphaValue);
+    }
     context->saveGraphicsState();
     context->clipToRect(rectInSelf);
     drawRect(rectInSelf);
@@ -364,6 +369,8 @@ void View::drawTree(Rect rectInSelf)
         subview->drawTree(inSub);
         context->restoreGraphicsState();
     }
+    if (faded)
+        context->restoreGraphicsState();
 }
 
 std::shared_ptr<View> View::hitTest(Point point)
@@ -422,6 +429,58 @@ Rect View::convertRectToView(Rect rect, const std::shared_ptr<const View>& view)
 {
     auto fromWindow = view ? inverted(view->transformToWindow()) : AffineTransform::identity();
     return transformedRect(transformToWindow().appending(fromWindow), rect);
+}
+
+Rect View::visibleRect() const
+{
+    if (!window())
+        return zeroRect();
+    Rect visible = bounds();
+    auto self = std::static_pointer_cast<const View>(shared_from_this());
+    for (auto ancestor = superview(); ancestor; ancestor = ancestor->superview()) {
+        visible = intersectionRect(visible, self->convertRectFromView(ancestor->bounds(), ancestor));
+        if (isEmptyRect(visible))
+            return zeroRect();
+    }
+    return visible;
+}
+
+void View::addTrackingArea(const std::shared_ptr<TrackingArea>& area)
+{
+    if (area && std::find(m_trackingAreas.begin(), m_trackingAreas.end(), area) == m_trackingAreas.end())
+        m_trackingAreas.push_back(area);
+}
+
+void View::removeTrackingArea(const std::shared_ptr<TrackingArea>& area)
+{
+    std::erase(m_trackingAreas, area);
+}
+
+void View::addCursorRect(Rect rect, const std::shared_ptr<const Cursor>& cursor)
+{
+    if (cursor && !isEmptyRect(rect))
+        m_cursorRects.push_back({ rect, cursor });
+}
+
+bool View::accessibilityPerformAction(const std::string&)
+{
+    return false;
+}
+
+std::optional<std::string> View::accessibilityAttributeValue(const std::string& attribute) const
+{
+    auto it = m_accessibilityOverrides.find(attribute);
+    if (it != m_accessibilityOverrides.end())
+        return it->second;
+    return accessibilityOwnAttributeValue(attribute);
+}
+
+void View::accessibilitySetOverrideValue(std::optional<std::string> value, const std::string& attribute)
+{
+    if (value)
+        m_accessibilityOverrides[attribute] = std::move(*value);
+    else
+        m_accessibilityOverrides.erase(attribute);
 }
 
 bool View::setInterfaceProperty(const std::string& name, const std::string& text)

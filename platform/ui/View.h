@@ -12,7 +12,9 @@
 
 namespace ns {
 
+class Cursor;
 class Layer;
+class TrackingArea;
 class Window;
 
 // How a view follows a change of its superview's size.
@@ -80,7 +82,8 @@ public:
     // A hidden view or one inside a hidden view.
     bool isHiddenOrHasHiddenAncestor() const;
     double alphaValue() const { return m_alphaValue; }
-    void setAlphaValue(double);
+    // Clamped to 0 to 1; a value that is not a number is ignored.
+    virtual void setAlphaValue(double);
 
     bool wantsLayer() const { return m_wantsLayer; }
     // YES gives the view a layer (a new one when it has none); NO takes the layer away.
@@ -103,6 +106,9 @@ public:
     // Draws in the view's coordinates into the current graphics context; `dirtyRect` is the part
     // that needs it. The base draws nothing.
     virtual void drawRect(Rect dirtyRect);
+    // The display pass draws a view whose alpha is below 1, and its subviews, at that opacity,
+    // unless the view applies its alpha in its own drawing.
+    virtual bool drawsItsOwnAlpha() const { return false; }
     // Draws this view and its subviews into the current context now, where `rect` (in this view's
     // coordinates) reaches them, and clears their marks. Without a current context only the marks go.
     void displayRect(Rect rect);
@@ -124,10 +130,45 @@ public:
     virtual void viewDidMoveToSuperview() { }
     virtual void viewDidMoveToWindow() { }
 
+    // The part of the bounds that its superviews do not cut off (the zero rectangle outside a
+    // window's view tree or when nothing of it shows).
+    Rect visibleRect() const;
+
+    // Tracking areas (TrackingArea says how they report the pointer).
+    const std::vector<std::shared_ptr<TrackingArea>>& trackingAreas() const { return m_trackingAreas; }
+    void addTrackingArea(const std::shared_ptr<TrackingArea>& area);
+    void removeTrackingArea(const std::shared_ptr<TrackingArea>& area);
+
+    // Cursor rectangles: while the pointer is over one in the key window, its cursor is current;
+    // leaving them all sets the arrow. The window asks each view for its rectangles
+    // (resetCursorRects, after discarding the old ones) whenever the pointer moves.
+    struct CursorRect {
+        Rect rect;
+        std::shared_ptr<const Cursor> cursor;
+    };
+    virtual void resetCursorRects() { }
+    void addCursorRect(Rect rect, const std::shared_ptr<const Cursor>& cursor);
+    void discardCursorRects() { m_cursorRects.clear(); }
+    const std::vector<CursorRect>& cursorRects() const { return m_cursorRects; }
+
+    // Accessibility. A view is ignored (not an element of its own) unless a class says otherwise.
+    virtual bool accessibilityIsIgnored() const { return true; }
+    virtual std::vector<std::string> accessibilityActionNames() const { return {}; }
+    // Does what the action names; false for an action the view does not support.
+    virtual bool accessibilityPerformAction(const std::string& action);
+    // An override set for the attribute wins over what the view says of itself (none: no value).
+    std::optional<std::string> accessibilityAttributeValue(const std::string& attribute) const;
+    // Sets (or, with none, removes) the override of an attribute.
+    void accessibilitySetOverrideValue(std::optional<std::string> value, const std::string& attribute);
+
     bool setInterfaceProperty(const std::string& name, const std::string& text) override;
 
     // The root of a window's view tree is told of its window by the window.
     void setWindowForRoot(const std::shared_ptr<Window>& window);
+
+protected:
+    // What the view itself says of an attribute; the base says nothing.
+    virtual std::optional<std::string> accessibilityOwnAttributeValue(const std::string&) const { return std::nullopt; }
 
 private:
     void insertSubview(const std::shared_ptr<View>& view, std::size_t index);
@@ -150,6 +191,9 @@ private:
     std::map<std::string, std::shared_ptr<Object>> m_animations;
     std::string m_identifier;
     std::optional<Rect> m_dirty;
+    std::map<std::string, std::string> m_accessibilityOverrides;
+    std::vector<std::shared_ptr<TrackingArea>> m_trackingAreas;
+    std::vector<CursorRect> m_cursorRects;
 };
 
 // Rectangle helpers the views need.
@@ -158,5 +202,7 @@ Rect unionRect(Rect a, Rect b);
 Rect intersectionRect(Rect a, Rect b);
 bool isEmptyRect(Rect r);
 bool pointInRect(Point p, Rect r);
+// Smaller by dx on the left and right and by dy at the bottom and top (larger for negative values).
+constexpr Rect insetRect(Rect r, double dx, double dy) { return makeRect(r.minX() + dx, r.minY() + dy, r.width() - 2 * dx, r.height() - 2 * dy); }
 
 }

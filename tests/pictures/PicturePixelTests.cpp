@@ -185,3 +185,21 @@ TEST_F(PicturePixels, TitleBarWindowFromItsFileShowsContentUnderTheTitleStrip)
 }
 
 }
+
+namespace {
+
+TEST_F(PicturePixels, RoundedButtonsShadeDownwardsAndADisabledOneIsFaded)
+{
+    QImage image = render(pictureNamed("nvyosemitebutton-blue", runtime.path()), 2);
+    // The gradient runs from its light start colour at the top of the (flipped) button down.
+    EXPECT_GT(at(image, 20, 37, 2).lightness(), at(image, 20, 15, 2).lightness());
+    // The disabled button (the third) is faded: the white page shows through it.
+    for (double y : { 16.0, 26.0, 36.0 }) {
+        SCOPED_TRACE(y);
+        QColor normal = at(image, 20, y, 2), disabled = at(image, 20 + 192, y, 2);
+        EXPECT_GT(disabled.lightness(), normal.lightness() + 10);
+        EXPECT_LT(disabled.lightness(), 250);
+    }
+}
+
+}

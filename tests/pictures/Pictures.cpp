@@ -13,6 +13,8 @@ std::vector<Picture> allPictures(const std::filesystem::path& scratch)
     auto result = graphicsPictures();
     for (auto& picture : kitPictures(scratch))
         result.push_back(std::move(picture));
+    for (auto& picture : controlPictures())
+        result.push_back(std::move(picture));
     return result;
 }
 

@@ -25,6 +25,7 @@ struct Picture {
 std::vector<Picture> allPictures(const std::filesystem::path& scratch);
 std::vector<Picture> graphicsPictures();
 std::vector<Picture> kitPictures(const std::filesystem::path& scratch);
+std::vector<Picture> controlPictures();
 
 // The picture of that name; throws when there is none.
 Picture pictureNamed(const std::string& name, const std::filesystem::path& scratch);

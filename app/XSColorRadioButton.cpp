@@ -1,0 +1,31 @@
+#include <app/XSColorRadioButton.h>
+#include <platform/ui/InterfaceValues.h>
+
+void XSColorRadioButton::setColor(const ns::ColorRef& color)
+{
+    m_color = color ? color->colorWithAlphaComponent(color->alphaComponent()) : nullptr;
+    handColorToCell(color);
+}
+
+void XSColorRadioButton::awakeFromNib()
+{
+    Button::awakeFromNib();
+    handColorToCell(m_color);
+}
+
+void XSColorRadioButton::handColorToCell(const ns::ColorRef& color)
+{
+    if (auto swatch = std::dynamic_pointer_cast<XSColorRadioButtonCell>(cell()))
+        swatch->setColor(color);
+}
+
+bool XSColorRadioButton::setInterfaceProperty(const std::string& name, const std::string& text)
+{
+    if (name == "color") {
+        auto color = ns::interfaceColor(text);
+        if (color)
+            m_color = *color;
+        return color.has_value();
+    }
+    return Button::setInterfaceProperty(name, text);
+}
