@@ -203,3 +203,29 @@ TEST_F(PicturePixels, RoundedButtonsShadeDownwardsAndADisabledOneIsFaded)
 }
 
 }
+TEST_F(PicturePixels, TableShowsOneFlatBlueRowWithWhiteTextAndLetsThePageShowElsewhere)
+{
+    auto picture = pictureNamed("table-selected-row", runtime.path());
+    // Rows 30 points high from the top of the list at y 100: the selected second row spans y 40 to 70.
+    auto whitest = [&](const QImage& image, double scale, double top) {
+        int best = 0;
+        for (double y = top - 24; y < top - 6; y += 0.5)
+            for (double x = 42; x < 120; x += 0.5) {
+                QColor c = at(image, x, y, scale);
+                best = std::max(best, std::min({ c.red(), c.green(), c.blue() }));
+            }
+        return best;
+    };
+    for (double scale : { 1.0, 2.0 }) {
+        SCOPED_TRACE(scale);
+        QImage image = render(picture, scale);
+        EXPECT_EQ(at(image, 185, 55, scale).rgb(), qRgb(56, 122, 243));
+        EXPECT_EQ(at(image, 12, 41, scale).rgb(), qRgb(56, 122, 243));
+        // Outside the selection: the page, with no line between rows.
+        EXPECT_EQ(at(image, 185, 85, scale).rgb(), qRgb(237, 237, 237));
+        EXPECT_EQ(at(image, 185, 70.5, scale).rgb(), qRgb(237, 237, 237));
+        EXPECT_EQ(at(image, 185, 39.5, scale).rgb(), qRgb(237, 237, 237));
+        EXPECT_GT(whitest(image, scale, 70), 240);
+        EXPECT_LT(whitest(image, scale, 100), 240);
+    }
+}

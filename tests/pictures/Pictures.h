@@ -26,6 +26,7 @@ std::vector<Picture> allPictures(const std::filesystem::path& scratch);
 std::vector<Picture> graphicsPictures();
 std::vector<Picture> kitPictures(const std::filesystem::path& scratch);
 std::vector<Picture> controlPictures();
+std::vector<Picture> tablePictures(const std::filesystem::path& scratch);
 
 // The picture of that name; throws when there is none.
 Picture pictureNamed(const std::string& name, const std::filesystem::path& scratch);

@@ -1,0 +1,2 @@
+// Compiled into the kit so that interface files find the class by name.
+#include <kit/NVNoScrollView.h>
