@@ -33,6 +33,16 @@ double timeFractionOfProgress(double progress)
     return 3 * r * r * s * 0.42 + 3 * r * s * s * 0.58 + s * s * s;
 }
 
+// Sets a new value through `apply`; answers false when the target has gone.
+template<class T, class Apply>
+bool applyIfChanged(T& shown, T value, const Apply& apply)
+{
+    if (value == shown)
+        return true;
+    shown = value;
+    return apply && apply(value);
+}
+
 }
 
 void AnimationContext::setDuration(double seconds)
@@ -202,10 +212,7 @@ void AnimationContext::Animation::step()
 
 bool AnimationContext::Animation::applyValue(double value)
 {
-    if (value == m_applied)
-        return true;
-    m_applied = value;
-    return m_apply && m_apply(value);
+    return applyIfChanged(m_applied, value, m_apply);
 }
 
 void AnimationContext::Animation::cancel()
@@ -224,6 +231,192 @@ void AnimationContext::Animation::end(bool fromStep)
     m_apply = nullptr;
     if (auto group = std::move(m_group))
         group->animationDidEnd(fromStep);
+}
+
+// The frame animations of one group (or one frame animation outside a group): they share the
+// start, the duration and the curve, and one timer steps them all.
+class AnimationContext::FrameSteps : public std::enable_shared_from_this<AnimationContext::FrameSteps> {
+public:
+    FrameSteps(std::shared_ptr<AnimationContext> group, Date start, double duration)
+        : m_group(std::move(group))
+        , m_start(start)
+        , m_duration(duration)
+    {
+    }
+
+    void add(const std::shared_ptr<FrameAnimation>& animation)
+    {
+        animation->m_steps = weak_from_this();
+        m_animations.push_back(animation);
+        if (m_group)
+            m_group->animationDidStart();
+        scheduleNextStep();
+    }
+
+    void animationWasCancelled(FrameAnimation& animation)
+    {
+        auto keepAlive = shared_from_this();
+        std::erase_if(m_animations, [&](auto& a) { return a.get() == &animation; });
+        if (m_animations.empty()) {
+            if (auto timer = m_timer.lock())
+                timer->invalidate();
+        } else {
+            scheduleNextStep();
+        }
+        if (m_group)
+            m_group->animationDidEnd(false);
+    }
+
+private:
+    // Pixels of the shortest mover; 0 when none moves (the group then only waits for its end).
+    double pace() const
+    {
+        double pace = 0;
+        for (auto& animation : m_animations) {
+            double pixels = animation->pixels();
+            if (pixels > 0 && (pace == 0 || pixels < pace))
+                pace = pixels;
+        }
+        return pace;
+    }
+
+    // The moment the curve enters `level` of `pace`: where it crosses the rounding boundary.
+    Date dateOfLevel(double level, double pace) const
+    {
+        return m_start + timeFractionOfProgress((level - 0.5) / pace) * m_duration;
+    }
+
+    void scheduleNextStep()
+    {
+        if (auto timer = m_timer.lock())
+            timer->invalidate();
+        Date end = m_start + m_duration;
+        Date next = end;
+        double pace = this->pace();
+        double level = std::round(m_progress * pace);
+        if (pace > 0 && level < pace)
+            next = std::min(dateOfLevel(level + 1, pace), end);
+        auto self = shared_from_this();
+        // The step timer owns the steps; they only point back at it.
+        auto timer = Timer::make(next, 0, false, [self](Timer&) { self->step(); });
+        m_timer = timer;
+        RunLoop::main().addTimer(timer, RunLoopCommonModes);
+    }
+
+    void step()
+    {
+        auto keepAlive = shared_from_this();
+        if (Date::now() >= m_start + m_duration) {
+            m_progress = 1;
+            auto animations = std::move(m_animations);
+            m_animations.clear();
+            for (auto& animation : animations) {
+                if (animation->m_running)
+                    animation->show(1);
+            }
+            // NOTE: all are in place before the first end, since the last end runs the group's
+            // completion.
+            for (auto& animation : animations) {
+                if (animation->m_running)
+                    end(*animation);
+            }
+            return;
+        }
+        double pace = this->pace();
+        double level = std::round(m_progress * pace);
+        // Late on a real clock, several levels may have passed: show only the latest.
+        double reached = level;
+        while (pace > 0 && reached < pace && dateOfLevel(reached + 1, pace) <= Date::now())
+            ++reached;
+        if (reached != level) {
+            m_progress = reached / pace;
+            auto animations = m_animations;
+            for (auto& animation : animations) {
+                if (animation->m_running && !animation->show(m_progress)) {
+                    std::erase(m_animations, animation);
+                    end(*animation);
+                }
+            }
+        }
+        if (!m_animations.empty())
+            scheduleNextStep();
+    }
+
+    void end(FrameAnimation& animation)
+    {
+        animation.m_running = false;
+        animation.m_apply = nullptr;
+        if (m_group)
+            m_group->animationDidEnd(true);
+    }
+
+    std::shared_ptr<AnimationContext> m_group;
+    Date m_start;
+    double m_duration;
+    std::vector<std::shared_ptr<FrameAnimation>> m_animations;
+    std::weak_ptr<Timer> m_timer;
+    double m_progress = 0;
+};
+
+std::shared_ptr<AnimationContext::FrameAnimation> AnimationContext::animateFrame(Rect from, Rect to, double scale, FrameAnimation::Apply apply)
+{
+    auto context = currentContext();
+    double duration = context->duration();
+    if (!(duration > 0)) {
+        if (apply)
+            apply(to);
+        return nullptr;
+    }
+    auto animation = std::make_shared<FrameAnimation>(from, to, scale, std::move(apply));
+    std::shared_ptr<FrameSteps> steps;
+    if (context->m_isGroup)
+        steps = context->m_frameSteps.lock();
+    if (!steps) {
+        auto group = context->m_isGroup ? context : nullptr;
+        steps = std::make_shared<FrameSteps>(group, group ? group->m_start : Date::now(), duration);
+        if (group)
+            group->m_frameSteps = steps;
+    }
+    steps->add(animation);
+    return animation;
+}
+
+AnimationContext::FrameAnimation::FrameAnimation(Rect from, Rect to, double scale, Apply apply)
+    : m_from(from)
+    , m_to(to)
+    , m_scale(std::isfinite(scale) && scale > 0 ? scale : 1)
+    , m_apply(std::move(apply))
+    , m_shown(from)
+{
+    double largest = std::max({ std::abs(to.origin.x - from.origin.x), std::abs(to.origin.y - from.origin.y),
+        std::abs(to.size.width - from.size.width), std::abs(to.size.height - from.size.height) });
+    m_pixels = std::round(largest * m_scale);
+}
+
+Rect AnimationContext::FrameAnimation::rectAt(double progress) const
+{
+    if (progress >= 1)
+        return m_to;
+    // What does not change stays exact: a view that only moves keeps its size.
+    auto onGrid = [&](double a, double b) { return a == b ? a : std::round((a + (b - a) * progress) * m_scale) / m_scale; };
+    return makeRect(onGrid(m_from.origin.x, m_to.origin.x), onGrid(m_from.origin.y, m_to.origin.y), onGrid(m_from.size.width, m_to.size.width),
+        onGrid(m_from.size.height, m_to.size.height));
+}
+
+bool AnimationContext::FrameAnimation::show(double progress)
+{
+    return applyIfChanged(m_shown, rectAt(progress), m_apply);
+}
+
+void AnimationContext::FrameAnimation::cancel()
+{
+    if (!m_running)
+        return;
+    auto keepAlive = shared_from_this();
+    m_running = false;
+    m_apply = nullptr;
+    if (auto steps = m_steps.lock())
+        steps->animationWasCancelled(*this);
 }
 
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <platform/Date.h>
+#include <platform/Geometry.h>
 #include <platform/Object.h>
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ns {
 
@@ -94,6 +96,49 @@ public:
     // duration of 0 the value is applied at once and no animation is made (nullptr).
     static std::shared_ptr<Animation> animate(double from, double to, double levels, Animation::Apply apply);
 
+    class FrameSteps;
+
+    // One rectangle carried by the run loop from `from` to `to` along the ease-in-out curve, on a
+    // grid of `scale` device pixels a point: every rectangle it sets between the two ends has its
+    // edges on that grid, and it sets one only when it differs from the last.
+    //
+    // NOTE: the frame animations of one group step together, in the same turns, paced by the one
+    // that crosses the fewest device pixels: at each step that one moves by one pixel and every
+    // other by one or more, so no step shows a view standing still while another moves, and a
+    // slide costs no more repaints than the positions of its shortest mover. A frame animation
+    // outside any group paces itself.
+    class FrameAnimation : public std::enable_shared_from_this<FrameAnimation> {
+    public:
+        using Apply = std::function<bool(Rect)>;
+
+        // Stops where it stands; counts as ended for its group.
+        void cancel();
+        bool isRunning() const { return m_running; }
+
+        FrameAnimation(Rect from, Rect to, double scale, Apply apply);
+
+    private:
+        friend class FrameSteps;
+        // Device pixels of the largest change of an edge or size; 0 when nothing visibly moves.
+        double pixels() const { return m_pixels; }
+        Rect rectAt(double progress) const;
+        // False when the target has gone.
+        bool show(double progress);
+
+        Rect m_from;
+        Rect m_to;
+        double m_scale;
+        double m_pixels;
+        Apply m_apply;
+        Rect m_shown;
+        std::weak_ptr<FrameSteps> m_steps;
+        bool m_running = true;
+    };
+
+    // For animator proxies of views: animates a frame in the current context over its duration.
+    // With a duration of 0 the frame is applied at once and no animation is made (nullptr).
+    static std::shared_ptr<FrameAnimation> animateFrame(Rect from, Rect to, double scale, FrameAnimation::Apply apply);
+
     AnimationContext() = default;
 
 private:
@@ -104,6 +149,7 @@ private:
 
     double m_duration = DefaultDuration;
     Date m_start;
+    std::weak_ptr<FrameSteps> m_frameSteps;
     CompletionHandler m_completion;
     std::size_t m_running = 0;
     bool m_isGroup = false;

@@ -7,6 +7,7 @@
 #include <platform/Object.h>
 #include <platform/ui/Responder.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -246,6 +247,11 @@ public:
     // The proxy whose changes are animated inside the current animation group.
     std::shared_ptr<WindowAnimator> animator();
 
+    // Device pixels a point where the window is shown; the backend sets it (headless: 1). Views
+    // that slide move on its grid.
+    double backingScaleFactor() const { return m_backingScaleFactor; }
+    void setBackingScaleFactor(double scale) { m_backingScaleFactor = std::isfinite(scale) && scale > 0 ? scale : 1; }
+
     // The windows on screen, front to back (higher levels first, then the most recently ordered).
     static std::vector<std::shared_ptr<Window>> orderedWindows();
     // Every window that exists, in the order they were made.
@@ -276,6 +282,7 @@ private:
     WindowLevel m_level = NormalWindowLevel;
     ColorRef m_backgroundColor;
     double m_alphaValue = 1;
+    double m_backingScaleFactor = 1;
     bool m_visible = false;
     std::shared_ptr<WindowAnimator> m_animator;
     std::weak_ptr<AnimationContext::Animation> m_alphaAnimation;

@@ -87,6 +87,14 @@ void GraphicsContext::clipToRect(Rect rect)
     state.clip = state.clip ? intersection(*state.clip, base) : base;
 }
 
+void GraphicsContext::clipToRoundedRect(Rect rect, double radius)
+{
+    clipToRect(rect);
+    auto path = BezierPath::roundedRect(rect, radius, radius);
+    path.transform(m_states.back().transform);
+    m_states.back().clipPaths.push_back(std::move(path));
+}
+
 AffineTransform GraphicsContext::currentTransform() const
 {
     return m_states.back().transform;

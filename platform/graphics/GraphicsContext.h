@@ -25,6 +25,8 @@ struct GraphicsState {
     std::optional<Shadow> shadow;
     // The opacity everything drawn is combined at (a faded view's), 0 to 1.
     double alpha = 1;
+    // Further clips to these paths, in base coordinates.
+    std::vector<BezierPath> clipPaths;
 };
 
 // Where drawing goes. The view tree draws through the current context: the display pass makes a
@@ -59,6 +61,9 @@ public:
     virtual void concat(const AffineTransform& transform);
     // Intersects the clip with a rectangle in the current coordinates.
     virtual void clipToRect(Rect rect);
+    // Also within a rounded rectangle (a layer's rounded corners): kept in the state; the painter
+    // applies it, other contexts draw unclipped by it.
+    void clipToRoundedRect(Rect rect, double radius);
     virtual AffineTransform currentTransform() const;
 
     // Black until set; none draws nothing.

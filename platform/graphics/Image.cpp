@@ -21,18 +21,30 @@ std::uint32_t bigEndianAt(const std::array<unsigned char, kHeaderBytes>& bytes, 
 
 }
 
-Image::Image(std::filesystem::path path, Size size)
+Image::Image(std::filesystem::path path, Size size, std::filesystem::path doubleScalePath)
     : m_path(std::move(path))
     , m_size(size)
+    , m_doubleScalePath(std::move(doubleScalePath))
 {
 }
 
 ImageRef Image::imageNamed(const std::string& name)
 {
-    auto path = Bundle::mainBundle().pathForResource(name, "png");
-    if (!path)
-        return nullptr;
-    return imageWithContentsOfFile(*path);
+    auto& bundle = Bundle::mainBundle();
+    auto path = bundle.pathForResource(name, "png");
+    auto doublePath = bundle.pathForResource(name + "@2x", "png");
+    auto single = path ? imageWithContentsOfFile(*path) : nullptr;
+    auto twice = doublePath ? imageWithContentsOfFile(*doublePath) : nullptr;
+    if (!twice)
+        return single;
+    if (!single)
+        return std::make_shared<const Image>(twice->path(), Size { twice->size().width / 2, twice->size().height / 2 }, twice->path());
+    return std::make_shared<const Image>(single->path(), single->size(), twice->path());
+}
+
+const std::filesystem::path& Image::pathForScale(double scale) const
+{
+    return scale >= 1.5 && !m_doubleScalePath.empty() ? m_doubleScalePath : m_path;
 }
 
 ImageRef Image::imageWithContentsOfFile(const std::filesystem::path& path)

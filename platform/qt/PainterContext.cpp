@@ -142,6 +142,10 @@ void PainterContext::setUp(QPainter& painter, const QTransform& base) const
         painter.setTransform(m_flip * base);
         painter.setClipRect(QRectF(clip->minX(), clip->minY(), clip->width(), clip->height()), Qt::IntersectClip);
     }
+    for (auto& path : state().clipPaths) {
+        painter.setTransform(m_flip * base);
+        painter.setClipPath(qtPath(path), Qt::IntersectClip);
+    }
     painter.setTransform(toDevice() * base);
 }
 
@@ -251,7 +255,7 @@ void PainterContext::drawGradient(const Gradient& gradient, const BezierPath& pa
 
 const QImage& PainterContext::pixelsOf(const Image& image)
 {
-    auto key = image.path().string();
+    auto key = image.pathForScale(m_painter.device()->devicePixelRatioF()).string();
     auto it = m_images.find(key);
     if (it == m_images.end())
         it = m_images.emplace(key, QImage(QString::fromStdString(key)).convertToFormat(QImage::Format_ARGB32_Premultiplied)).first;

@@ -4,6 +4,7 @@
 #include <platform/ui/InterfaceValues.h>
 #include <platform/ui/Layer.h>
 #include <platform/ui/View.h>
+#include <platform/ui/ViewAnimator.h>
 
 #include <algorithm>
 #include <cmath>
@@ -82,6 +83,10 @@ View::~View()
 
 void View::setFrame(Rect frame)
 {
+    if (!m_settingAnimatedFrame) {
+        if (auto running = m_frameAnimation.lock())
+            running->cancel();
+    }
     if (frame == m_frame)
         return;
     Size oldSize = m_frame.size;
@@ -101,6 +106,13 @@ void View::setFrameOrigin(Point origin)
 void View::setFrameSize(Size size)
 {
     setFrame({ m_frame.origin, size });
+}
+
+std::shared_ptr<ViewAnimator> View::animator()
+{
+    if (!m_animator)
+        m_animator = std::make_shared<ViewAnimator>(std::static_pointer_cast<View>(shared_from_this()));
+    return m_animator;
 }
 
 void View::resizeSubviewsWithOldSize(Size oldSize)
@@ -349,11 +361,15 @@ void View::drawTree(Rect rectInSelf)
             subview->clearMarks();
         return;
     }
+    // A layer's rounded corners round what the view and its subviews draw.
+    bool rounded = m_layer && m_layer->cornerRadius() > 0;
     bool faded = m_alphaValue < 1 && !drawsItsOwnAlpha();
-    if (faded) {
+    if (rounded || faded)
         context->saveGraphicsState();
+    if (rounded)
+        context->clipToRoundedRect(bounds(), m_layer->cornerRadius());
+    if (faded)
         context->setAlpha(context->state().alpha * m_alphaValue);
-    }
     context->saveGraphicsState();
     context->clipToRect(rectInSelf);
     drawRect(rectInSelf);
@@ -369,7 +385,7 @@ void View::drawTree(Rect rectInSelf)
         subview->drawTree(inSub);
         context->restoreGraphicsState();
     }
-    if (faded)
+    if (rounded || faded)
         context->restoreGraphicsState();
 }
 

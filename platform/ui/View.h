@@ -1,5 +1,6 @@
 #pragma once
 
+#include <platform/AnimationContext.h>
 #include <platform/Geometry.h>
 #include <platform/graphics/AffineTransform.h>
 #include <platform/ui/Responder.h>
@@ -15,6 +16,7 @@ namespace ns {
 class Cursor;
 class Layer;
 class TrackingArea;
+class ViewAnimator;
 class Window;
 
 // How a view follows a change of its superview's size.
@@ -90,6 +92,10 @@ public:
     void setWantsLayer(bool);
     std::shared_ptr<Layer> layer() const { return m_layer; }
     void setLayer(std::shared_ptr<Layer>);
+    // The proxy whose frame changes slide inside the current animation group. A frame set
+    // directly stops a running slide.
+    std::shared_ptr<ViewAnimator> animator();
+
     // The animations for the view's animatable keys ("subviews" for changes of its subviews).
     const std::map<std::string, std::shared_ptr<Object>>& animations() const { return m_animations; }
     void setAnimations(std::map<std::string, std::shared_ptr<Object>> animations) { m_animations = std::move(animations); }
@@ -171,6 +177,7 @@ protected:
     virtual std::optional<std::string> accessibilityOwnAttributeValue(const std::string&) const { return std::nullopt; }
 
 private:
+    friend class ViewAnimator;
     void insertSubview(const std::shared_ptr<View>& view, std::size_t index);
     void detachFromSuperview();
     void moveToWindow(const std::shared_ptr<Window>& window);
@@ -189,6 +196,9 @@ private:
     bool m_wantsLayer = false;
     std::shared_ptr<Layer> m_layer;
     std::map<std::string, std::shared_ptr<Object>> m_animations;
+    std::shared_ptr<ViewAnimator> m_animator;
+    std::weak_ptr<AnimationContext::FrameAnimation> m_frameAnimation;
+    bool m_settingAnimatedFrame = false;
     std::string m_identifier;
     std::optional<Rect> m_dirty;
     std::map<std::string, std::string> m_accessibilityOverrides;

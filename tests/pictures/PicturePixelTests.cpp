@@ -184,6 +184,35 @@ TEST_F(PicturePixels, TitleBarWindowFromItsFileShowsContentUnderTheTitleStrip)
     }
 }
 
+TEST_F(PicturePixels, SwitchShowsItsColourBesideTheKnobAtBothScales)
+{
+    // The switch stands at (15, 10), 50 × 28; its track spans y 14 to 34.
+    struct Case {
+        const char* picture;
+        double x, y;
+        QRgb expected;
+    };
+    const Case cases[] = {
+        { "ddswitchview-on", 22, 24, qRgb(51, 140, 245) },  // the on colour left of the knob
+        { "ddswitchview-on", 53, 24, qRgb(255, 255, 255) }, // the knob at the right
+        { "ddswitchview-off", 58, 24, qRgb(217, 219, 224) }, // the off colour right of the knob
+        { "ddswitchview-off", 27, 24, qRgb(255, 255, 255) }, // the knob at the left
+        { "ddswitchview-disabled", 58, 24, qRgb(236, 237, 240) }, // half transparent over white
+        { "ddswitchview-on", 13, 24, qRgb(255, 255, 255) },  // the page beside the switch
+        { "ddswitchview-mid-slide", 15.5, 14.5, qRgb(255, 255, 255) }, // outside the rounded track, mid-slide
+    };
+    for (const auto& c : cases) {
+        auto picture = pictureNamed(c.picture, runtime.path());
+        for (double scale : { 1.0, 2.0 }) {
+            SCOPED_TRACE(testing::Message() << c.picture << " at (" << c.x << ", " << c.y << ") scale " << scale);
+            QColor pixel = at(render(picture, scale), c.x, c.y, scale);
+            EXPECT_NEAR(pixel.red(), qRed(c.expected), 3);
+            EXPECT_NEAR(pixel.green(), qGreen(c.expected), 3);
+            EXPECT_NEAR(pixel.blue(), qBlue(c.expected), 3);
+        }
+    }
+}
+
 }
 
 namespace {
@@ -199,6 +228,26 @@ TEST_F(PicturePixels, RoundedButtonsShadeDownwardsAndADisabledOneIsFaded)
         QColor normal = at(image, 20, y, 2), disabled = at(image, 20 + 192, y, 2);
         EXPECT_GT(disabled.lightness(), normal.lightness() + 10);
         EXPECT_LT(disabled.lightness(), 250);
+    }
+}
+
+TEST_F(PicturePixels, PainterDrawsTheDoubleScaleFileOnDoubleScaleDevices)
+{
+    auto write = [&](const char* name, int side, QColor color) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(color);
+        auto file = runtime.path() / name;
+        image.save(QString::fromStdString(file.string()));
+        return file;
+    };
+    auto single = write("mark.png", 4, QColor(200, 0, 0));
+    auto twice = write("mark@2x.png", 8, QColor(0, 0, 200));
+    ns::Image image(single, { 4, 4 }, twice);
+    for (double scale : { 1.0, 2.0 }) {
+        QImage drawn = ns::qt::PainterContext::render({ 4, 4 }, scale, [&](ns::GraphicsContext& context) {
+            context.drawImage(image, ns::makeRect(0, 0, 4, 4), ns::zeroRect(), ns::CompositingOperation::SourceOver, 1);
+        });
+        EXPECT_EQ(at(drawn, 2, 2, scale).rgb(), scale == 2 ? qRgb(0, 0, 200) : qRgb(200, 0, 0)) << scale;
     }
 }
 

@@ -27,6 +27,10 @@ std::vector<Picture> graphicsPictures();
 std::vector<Picture> kitPictures(const std::filesystem::path& scratch);
 std::vector<Picture> controlPictures();
 std::vector<Picture> tablePictures(const std::filesystem::path& scratch);
+std::vector<Picture> switchPictures();
+
+// Renders the switch's three images at 1x and 2x into `folder` (NAME.png, NAME@2x.png).
+void writeSwitchImages(const std::filesystem::path& folder);
 
 // The picture of that name; throws when there is none.
 Picture pictureNamed(const std::string& name, const std::filesystem::path& scratch);

@@ -1,5 +1,6 @@
 // Renders every picture through the painter context on Qt's offscreen platform into
-// FOLDER/NAME@1x.png and FOLDER/NAME@2x.png, and prints their paths.
+// FOLDER/NAME@1x.png and FOLDER/NAME@2x.png, and prints their paths. With --switch-images it
+// renders the switch's images into FOLDER instead (they live in resources/).
 #include "Pictures.h"
 
 #include <platform/qt/QtFontMetrics.h>
@@ -9,17 +10,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    bool switchImages = argc == 3 && std::string(argv[1]) == "--switch-images";
+    if (argc != 2 && !switchImages) {
+        std::fprintf(stderr, "usage: %s [--switch-images] FOLDER\n", argv[0]);
         return 2;
     }
-    std::filesystem::path folder = argv[1];
+    std::filesystem::path folder = argv[argc - 1];
     std::filesystem::create_directories(folder);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (!std::getenv("XDG_RUNTIME_DIR")) {
+    if (!std::getenv("XDG_RUNTIME_DIR") && !switchImages) {
         auto runtime = folder / ".runtime";
         std::filesystem::create_directories(runtime);
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
@@ -27,6 +30,10 @@ int main(int argc, char** argv)
     }
     QGuiApplication application(argc, argv);
     ns::qt::installQtFontMetrics();
+    if (switchImages) {
+        dw::pictures::writeSwitchImages(folder);
+        return 0;
+    }
 
     int failures = 0;
     for (const auto& picture : dw::pictures::allPictures(folder / "images")) {

@@ -50,4 +50,26 @@ TEST(Image, MissingOrForeignFilesGiveNoImage)
     EXPECT_FALSE(Image::imageNamed("no-such-image-in-the-bundle"));
 }
 
+TEST(Image, NamedImageTakesItsDoubleScaleFileAtScaleTwo)
+{
+    dw::test::TempDir dir;
+    dw::test::useAsMainBundle(dir, { { "both.png", pngHeader(30, 20) }, { "both@2x.png", pngHeader(60, 40) }, { "single.png", pngHeader(8, 8) },
+                                       { "double@2x.png", pngHeader(44, 22) } });
+
+    auto both = Image::imageNamed("both");
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->size(), (Size { 30, 20 }));
+    EXPECT_EQ(both->pathForScale(1), dir.path() / "both.png");
+    EXPECT_EQ(both->pathForScale(2), dir.path() / "both@2x.png");
+
+    auto single = Image::imageNamed("single");
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->pathForScale(2), dir.path() / "single.png");
+
+    auto twice = Image::imageNamed("double");
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(twice->size(), (Size { 22, 11 })) << "a 2x file alone counts half its pixels";
+    EXPECT_EQ(twice->pathForScale(1), dir.path() / "double@2x.png");
+}
+
 }
