@@ -71,3 +71,49 @@ bool HeadlessBackend::detachScreen(std::uint32_t displayNumber)
 }
 
 }
+
+namespace ns {
+
+std::shared_ptr<MenuItem> Backend::trackMenu(Menu&, Point)
+{
+    return nullptr;
+}
+
+std::shared_ptr<MenuItem> HeadlessBackend::trackMenu(Menu& menu, Point screenLocation)
+{
+    return m_menuHandler ? m_menuHandler(menu, screenLocation) : nullptr;
+}
+
+}
+
+namespace ns {
+
+void Backend::showColorPanel(ColorPanelRequest request)
+{
+    if (request.didClose)
+        request.didClose();
+}
+
+void HeadlessBackend::showColorPanel(ColorPanelRequest request)
+{
+    closeColorPanel();
+    m_colorPanel = std::move(request);
+}
+
+void HeadlessBackend::pickColor(const ColorRef& color)
+{
+    if (m_colorPanel && m_colorPanel->colorDidChange)
+        m_colorPanel->colorDidChange(color);
+}
+
+void HeadlessBackend::closeColorPanel()
+{
+    if (!m_colorPanel)
+        return;
+    auto closing = std::move(*m_colorPanel);
+    m_colorPanel.reset();
+    if (closing.didClose)
+        closing.didClose();
+}
+
+}

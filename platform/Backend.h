@@ -1,5 +1,6 @@
 #pragma once
 
+#include <platform/Color.h>
 #include <platform/Date.h>
 #include <platform/Geometry.h>
 
@@ -16,6 +17,8 @@ namespace ns {
 class Alert;
 class Cursor;
 class Event;
+class Menu;
+class MenuItem;
 class Window;
 
 // What changed of a window, for the backend that shows it.
@@ -44,6 +47,14 @@ struct ScreenRecord {
     Rect frame;
     std::optional<std::uint32_t> displayNumber;
     DisplayInfo info;
+};
+
+// The colour panel as a colour well opens it: the colour it starts from, where each colour the
+// user picks goes (at once, while the panel stays open), and the notice that it has closed.
+struct ColorPanelRequest {
+    ColorRef color;
+    std::function<void(ColorRef)> colorDidChange;
+    std::function<void()> didClose;
 };
 
 // The one seam between ns and a desktop. The headless backend is the default: it waits on the
@@ -77,6 +88,15 @@ public:
     virtual void cursorDidChange(const Cursor&) { }
     // Sent from the window's destructor: the backend drops whatever shows that window.
     virtual void windowWillBeDestroyed(std::uint64_t windowNumber) { (void)windowNumber; }
+
+    // A menu pops up with its top left at a point of the screen. The backend tracks it, the run
+    // loop in its event-tracking mode, and answers the item the user chose, none when dismissed.
+    virtual std::shared_ptr<MenuItem> trackMenu(Menu&, Point screenLocation);
+    // Opens a web address in the desktop's browser; only absolute http and https addresses get here.
+    virtual void openURL(const std::string& address) { (void)address; }
+    // Shows the colour panel for a well; a new request takes the panel over from the one before,
+    // which then hears didClose. The base has no panel: it closes at once.
+    virtual void showColorPanel(ColorPanelRequest request);
 };
 
 class HeadlessBackend final : public Backend {
@@ -101,12 +121,32 @@ public:
             m_alertHandler(alert);
     }
 
+    // What "the user" chooses when a menu pops up (tests); without a handler, nothing. The handler
+    // may run the run loop in its event-tracking mode meanwhile.
+    using MenuHandler = std::function<std::shared_ptr<MenuItem>(Menu&, Point screenLocation)>;
+    void setMenuHandler(MenuHandler handler) { m_menuHandler = std::move(handler); }
+    std::shared_ptr<MenuItem> trackMenu(Menu& menu, Point screenLocation) override;
+
+    // The colour panel's user (tests): the open request, a pick, and closing the panel.
+    void showColorPanel(ColorPanelRequest request) override;
+    bool isColorPanelOpen() const { return m_colorPanel.has_value(); }
+    const std::optional<ColorPanelRequest>& colorPanel() const { return m_colorPanel; }
+    void pickColor(const ColorRef& color);
+    void closeColorPanel();
+
+    // The addresses opened, in order.
+    void openURL(const std::string& address) override { m_openedURLs.push_back(address); }
+    const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
+
     // The headless backend in use, or nullptr when another backend is installed.
     static HeadlessBackend* active();
 
 private:
     std::vector<ScreenRecord> m_screens;
     std::function<void(Alert&)> m_alertHandler;
+    MenuHandler m_menuHandler;
+    std::optional<ColorPanelRequest> m_colorPanel;
+    std::vector<std::string> m_openedURLs;
 };
 
 }

@@ -42,6 +42,8 @@ public:
     void displayWindow(Window&) override;
     void beginWindowDrag(Window&, const Event&) override;
     void windowWillBeDestroyed(std::uint64_t windowNumber) override;
+    // The desktop's opener, xdg-open (DesktopOpener.cpp).
+    void openURL(const std::string& address) override;
 
     // Whether a compositing manager was running when last looked at (always true off X11).
     bool isCompositing() const { return m_compositing; }

@@ -126,6 +126,9 @@ private:
     void place(const pugi::xml_node& element, const std::shared_ptr<Object>& parent, const pugi::xml_node& childElement, const std::shared_ptr<Object>& child)
     {
         auto view = std::dynamic_pointer_cast<View>(child);
+        auto holder = std::dynamic_pointer_cast<View>(parent) || std::dynamic_pointer_cast<Window>(parent) ? nullptr : interfaceObject(*parent);
+        if (holder && holder->addInterfaceChild(child))
+            return;
         if (!view) {
             complain(childElement, format("only views can be placed inside <%@>", { element.name() }));
             return;

@@ -20,6 +20,9 @@ public:
     // `action` with the owner (or an object of the file) as target; false when the object sends no actions.
     virtual bool setInterfaceAction(const std::string& action, const std::weak_ptr<Object>& target);
     virtual void awakeFromNib() { }
+    // A child element of an object that is neither a view nor a window (a menu's items); false
+    // when the object holds no children of that kind.
+    virtual bool addInterfaceChild(const std::shared_ptr<Object>&) { return false; }
 };
 
 }

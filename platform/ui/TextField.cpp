@@ -1,6 +1,7 @@
 #include <platform/graphics/GraphicsContext.h>
 #include <platform/ui/InterfaceValues.h>
 #include <platform/ui/TextField.h>
+#include <platform/ui/TextWrapping.h>
 
 namespace ns {
 
@@ -24,6 +25,15 @@ void TextField::drawRect(Rect)
     if (m_stringValue.empty())
         return;
     TextAttributes attributes { font(), m_textColor };
+    if (m_wraps) {
+        double lineHeight = attributes.font.lineHeight();
+        double y = bounds().height();
+        for (auto& line : wrappedLines(m_stringValue, attributes.font, bounds().width() - 2 * kTextInset)) {
+            y -= lineHeight;
+            context->drawText(line, { kTextInset, y }, attributes);
+        }
+        return;
+    }
     Size text = attributes.font.sizeOfText(m_stringValue);
     context->drawText(m_stringValue, { kTextInset, (bounds().height() - text.height) / 2 }, attributes);
 }
@@ -33,6 +43,14 @@ void TextField::setStringValue(const std::string& text)
     if (text == m_stringValue)
         return;
     m_stringValue = text;
+    setNeedsDisplay(true);
+}
+
+void TextField::setWraps(bool flag)
+{
+    if (flag == m_wraps)
+        return;
+    m_wraps = flag;
     setNeedsDisplay(true);
 }
 
@@ -80,6 +98,12 @@ bool TextField::setInterfaceProperty(const std::string& name, const std::string&
         auto flag = interfaceBool(text);
         if (flag)
             setDrawsBackground(*flag);
+        return flag.has_value();
+    }
+    if (name == "wraps") {
+        auto flag = interfaceBool(text);
+        if (flag)
+            setWraps(*flag);
         return flag.has_value();
     }
     return Control::setInterfaceProperty(name, text);

@@ -26,6 +26,9 @@ public:
     void setBackgroundColor(ColorRef);
     bool drawsBackground() const { return m_drawsBackground; }
     void setDrawsBackground(bool);
+    // A wrapping field breaks its text into lines that fit its width, drawn from its top.
+    bool wraps() const { return m_wraps; }
+    void setWraps(bool);
     BackgroundStyle backgroundStyle() const { return cell()->backgroundStyle(); }
     virtual void setBackgroundStyle(BackgroundStyle style) { cell()->setBackgroundStyle(style); }
 
@@ -37,6 +40,7 @@ private:
     ColorRef m_textColor = Color::calibratedWhite(0.0, 1.0);
     ColorRef m_backgroundColor;
     bool m_drawsBackground = false;
+    bool m_wraps = false;
 };
 
 }

@@ -1,0 +1,57 @@
+#include <platform/ui/Box.h>
+#include <platform/ui/ControlStyle.h>
+
+namespace ns {
+
+namespace {
+
+const Font& titleFont()
+{
+    static const Font font = Font::boldSystemFontOfSize(11);
+    return font;
+}
+
+}
+
+void Box::setTitle(std::string title)
+{
+    if (title == m_title)
+        return;
+    m_title = std::move(title);
+    setNeedsDisplay(true);
+}
+
+Rect Box::borderRect() const
+{
+    Rect rect = bounds();
+    if (!m_title.empty())
+        rect.size.height = std::max(0.0, rect.height() - titleFont().lineHeight() - 2);
+    return rect;
+}
+
+void Box::drawRect(Rect)
+{
+    auto* context = GraphicsContext::current();
+    if (!context)
+        return;
+    Rect border = borderRect();
+    auto path = BezierPath::roundedRect(makeRect(border.minX() + 0.5, border.minY() + 0.5, border.width() - 1, border.height() - 1), 6, 6);
+    path.setLineWidth(1);
+    context->setFillColor(Color::calibratedWhite(0, 0.04));
+    context->fillPath(path);
+    context->setStrokeColor(Color::calibratedWhite(0, 0.15));
+    context->strokePath(path);
+    if (!m_title.empty())
+        context->drawText(m_title, { 6, border.maxY() + 1 }, TextAttributes { titleFont(), controlstyle::text(true) });
+}
+
+bool Box::setInterfaceProperty(const std::string& name, const std::string& text)
+{
+    if (name == "title") {
+        setTitle(text);
+        return true;
+    }
+    return View::setInterfaceProperty(name, text);
+}
+
+}
