@@ -99,10 +99,7 @@ bool NVYosemiteButtonCell::setInterfaceProperty(const std::string& name, const s
     };
     for (auto& [colorName, setter] : colors) {
         if (name == colorName) {
-            auto color = ns::interfaceColor(text);
-            if (color)
-                (this->*setter)(*color);
-            return color.has_value();
+            return ns::setInterfaceValue(ns::interfaceColor(text), [&](auto value) { (this->*setter)(value); });
         }
     }
     if (name == "backgroundGradient" || name == "backgroundGradientPressed") {

@@ -62,16 +62,10 @@ void ButtonCell::drawInteriorWithFrame(Rect cellFrame, View&)
 bool ButtonCell::setInterfaceProperty(const std::string& name, const std::string& text)
 {
     if (name == "bordered") {
-        auto flag = interfaceBool(text);
-        if (flag)
-            setBordered(*flag);
-        return flag.has_value();
+        return setInterfaceValue(interfaceBool(text), [&](auto value) { setBordered(value); });
     }
     if (name == "backgroundColor") {
-        auto color = interfaceColor(text);
-        if (color)
-            setBackgroundColor(*color);
-        return color.has_value();
+        return setInterfaceValue(interfaceColor(text), [&](auto value) { setBackgroundColor(value); });
     }
     if (name == "buttonType") {
         static const std::pair<const char*, ButtonType> types[] = {

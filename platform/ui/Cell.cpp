@@ -87,16 +87,10 @@ bool Cell::setInterfaceProperty(const std::string& name, const std::string& text
             setState(text == "on" ? ControlStateValueOn : text == "off" ? ControlStateValueOff : ControlStateValueMixed);
             return true;
         }
-        auto number = interfaceNumber(text);
-        if (number)
-            setState(static_cast<int>(*number));
-        return number.has_value();
+        return setInterfaceValue(interfaceNumber(text), [&](double value) { setState(static_cast<int>(value)); });
     }
     if (name == "enabled") {
-        auto flag = interfaceBool(text);
-        if (flag)
-            setEnabled(*flag);
-        return flag.has_value();
+        return setInterfaceValue(interfaceBool(text), [&](auto value) { setEnabled(value); });
     }
     if (name == "fontSize" || name == "boldFontSize") {
         auto size = interfaceNumber(text);

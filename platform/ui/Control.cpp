@@ -78,16 +78,10 @@ bool Control::setInterfaceProperty(const std::string& name, const std::string& t
     if (name == "enabled") {
         // NOTE: the stored flag only, as a decoded control has it: subclasses that do more in
         // setEnabled (dim, remember an opacity) do it from awakeFromNib on.
-        auto flag = interfaceBool(text);
-        if (flag)
-            cell()->setEnabled(*flag);
-        return flag.has_value();
+        return setInterfaceValue(interfaceBool(text), [&](auto value) { cell()->setEnabled(value); });
     }
     if (name == "tag") {
-        auto number = interfaceNumber(text);
-        if (number)
-            setTag(static_cast<long>(*number));
-        return number.has_value();
+        return setInterfaceValue(interfaceNumber(text), [&](double value) { setTag(static_cast<long>(value)); });
     }
     if (View::setInterfaceProperty(name, text))
         return true;

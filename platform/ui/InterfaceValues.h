@@ -17,4 +17,13 @@ std::optional<Rect> interfaceRect(const std::string& text);
 std::optional<Size> interfaceSize(const std::string& text);
 std::optional<ColorRef> interfaceColor(const std::string& text);
 
+// Hands a parsed value to `set` when the text was one; answers whether it was.
+template<class T, class Setter>
+bool setInterfaceValue(const std::optional<T>& value, Setter&& set)
+{
+    if (value)
+        set(*value);
+    return value.has_value();
+}
+
 }

@@ -95,10 +95,7 @@ bool TextField::setInterfaceProperty(const std::string& name, const std::string&
         return true;
     }
     if (name == "drawsBackground") {
-        auto flag = interfaceBool(text);
-        if (flag)
-            setDrawsBackground(*flag);
-        return flag.has_value();
+        return setInterfaceValue(interfaceBool(text), [&](auto value) { setDrawsBackground(value); });
     }
     if (name == "wraps") {
         auto flag = interfaceBool(text);

@@ -90,6 +90,8 @@ void hoverButton(GraphicsContext& context)
     auto button = std::make_shared<NVButton>(makeRect(12, 12, 100, 26));
     button->setTitle("More Info");
     drawControls(context, { button });
+}
+
 // Controls side by side, one per state, each drawn as its window would draw it.
 void row(GraphicsContext& context, const std::vector<std::shared_ptr<View>>& views)
 {
