@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace ns {
 
@@ -99,8 +98,9 @@ public:
     class FrameSteps;
 
     // One rectangle carried by the run loop from `from` to `to` along the ease-in-out curve, on a
-    // grid of `scale` device pixels a point: every rectangle it sets between the two ends has its
-    // edges on that grid, and it sets one only when it differs from the last.
+    // grid of `scale` device pixels a point: between the two ends every coordinate that changes lies
+    // on that grid (what does not change stays exact), and it sets a rectangle only when it differs
+    // from the last.
     //
     // NOTE: the frame animations of one group step together, in the same turns, paced by the one
     // that crosses the fewest device pixels: at each step that one moves by one pixel and every

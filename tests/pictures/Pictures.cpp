@@ -13,7 +13,7 @@ std::vector<Picture> allPictures(const std::filesystem::path& scratch)
     auto result = graphicsPictures();
     for (auto& picture : kitPictures(scratch))
         result.push_back(std::move(picture));
-    for (auto& picture : controlPictures())
+    for (auto& picture : buttonPictures())
         result.push_back(std::move(picture));
     for (auto& picture : tablePictures(scratch))
         result.push_back(std::move(picture));

@@ -190,7 +190,7 @@ void wrappingText(GraphicsContext& context)
 
 }
 
-std::vector<Picture> controlPictures()
+std::vector<Picture> buttonPictures()
 {
     return {
         { "nvyosemitebutton-normal", { 300, 52 }, roundedButtons<NVNormalYosemiteButton> },
