@@ -223,5 +223,5 @@ bool NVNavigationController::setInterfaceReference(const std::string& name, cons
             setWindowController(controller);
         return controller != nullptr;
     }
-    return ns::Responder::setInterfaceReference(name, object);
+    return ns::InterfaceObject::setInterfaceReference(name, object);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <platform/Geometry.h>
-#include <platform/ui/Responder.h>
+#include <platform/Object.h>
+#include <platform/ui/InterfaceObject.h>
 
 #include <memory>
 #include <vector>
@@ -21,8 +22,8 @@ class NVWindowController;
 //
 // Pushes and pops return at once and do their switch (and, for a push and popToRoot, their change
 // of the stack) in work queued on the main queue, in the order they were asked for.
-class NVNavigationController : public ns::Responder {
-    NS_MAKEABLE_OBJECT(NVNavigationController, ns::Responder)
+class NVNavigationController : public ns::Object, public ns::InterfaceObject {
+    NS_MAKEABLE_OBJECT(NVNavigationController, ns::Object)
 public:
     using Controllers = std::vector<std::shared_ptr<NVViewController>>;
 

@@ -48,8 +48,9 @@ public:
     void setParentWindow(const std::shared_ptr<ns::Window>& window) { m_parentWindow = window; }
     std::shared_ptr<NVWindowController> parentWindowController() const { return m_parentWindowController.lock(); }
     void setParentWindowController(const std::shared_ptr<NVWindowController>& controller) { m_parentWindowController = controller; }
-    const std::shared_ptr<NVNavigationController>& navigationController() const { return m_navigationController; }
-    void setNavigationController(std::shared_ptr<NVNavigationController> controller) { m_navigationController = std::move(controller); }
+    // NOTE: a back link, not owned: the navigation controller holds this controller in its stack.
+    std::shared_ptr<NVNavigationController> navigationController() const { return m_navigationController.lock(); }
+    void setNavigationController(const std::shared_ptr<NVNavigationController>& controller) { m_navigationController = controller; }
 
     // Zero whatever was stored: a subclass that needs a minimum overrides the getter.
     virtual ns::Size viewMinSize() const { return {}; }
@@ -69,7 +70,7 @@ private:
     bool m_viewHasLoaded = false;
     std::weak_ptr<ns::Window> m_parentWindow;
     std::weak_ptr<NVWindowController> m_parentWindowController;
-    std::shared_ptr<NVNavigationController> m_navigationController;
+    std::weak_ptr<NVNavigationController> m_navigationController;
     ns::Size m_viewMinSize;
     bool m_forceResize = false;
     bool m_isVisible = false;

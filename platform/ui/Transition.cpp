@@ -36,6 +36,8 @@ void Transition::install(View& container, std::shared_ptr<Transition> transition
 
 void Transition::replaceSubview(View& container, const std::shared_ptr<View>& old, const std::shared_ptr<View>& replacement)
 {
+    if (old == replacement)
+        return;
     auto transition = subviewsTransition(container);
     if (transition)
         transition->finish();
