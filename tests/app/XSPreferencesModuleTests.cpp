@@ -161,6 +161,23 @@ TEST_F(XSPreferencesModuleTest, TheScreenChooserListsEveryScreenAndStoresTheChoi
     EXPECT_EQ(page->screenButton()->indexOfSelectedItem(), 3);
 }
 
+TEST_F(XSPreferencesModuleTest, ScreensSharingAnIdentifierOrWithoutOneStoreWhatTheirItemsCarry)
+{
+    // Two monitors of one model share an identifier; a screen without a display number has -1.
+    ns::ScreenRecord unnumbered = screen(3, 0x30);
+    unnumbered.displayNumber.reset();
+    auto page = load({ screen(1, 0x10), screen(2, 0x10), unnumbered });
+    page->screenButton()->selectItemAtIndex(3);
+    send(page->screenButton());
+    EXPECT_EQ(settings->screenUID(), 0x0610);
+    page->updateUI();
+    EXPECT_EQ(page->screenButton()->indexOfSelectedItem(), 2) << "the first of the two";
+
+    page->screenButton()->selectItemAtIndex(4);
+    send(page->screenButton());
+    EXPECT_EQ(settings->screenUID(), -1);
+}
+
 TEST_F(XSPreferencesModuleTest, NoScreenShowsTheSectionWithAllScreensAlone)
 {
     auto page = load({});
