@@ -15,11 +15,13 @@ std::vector<Picture> allPictures(const std::filesystem::path& scratch)
         result.push_back(std::move(picture));
     for (auto& picture : buttonPictures())
         result.push_back(std::move(picture));
+    for (auto& picture : controlPictures())
+        result.push_back(std::move(picture));
     for (auto& picture : tablePictures(scratch))
         result.push_back(std::move(picture));
     for (auto& picture : switchPictures())
         result.push_back(std::move(picture));
-    for (auto& picture : controlPictures())
+    for (auto& picture : mainWindowPictures(scratch))
         result.push_back(std::move(picture));
     return result;
 }
