@@ -1,21 +1,11 @@
 #include <app/XSAboutModule.h>
 
+#include <kit/NVAboutLabels.h>
 #include <kit/NVLinkTable.h>
 
-#include <platform/Bundle.h>
-#include <platform/Calendar.h>
-#include <platform/Log.h>
 #include <platform/graphics/Image.h>
 #include <platform/ui/Button.h>
 #include <platform/ui/TextField.h>
-#include <platform/ui/Workspace.h>
-
-namespace {
-
-constexpr const char* kVersionFormat = "Version %@";
-constexpr std::string_view kYearPlaceholder = "CURRENT_YEAR";
-
-}
 
 XSAboutModule::XSAboutModule()
 {
@@ -60,34 +50,22 @@ void XSAboutModule::norvaleButtonPressed(const std::shared_ptr<ns::Object>&)
 
 void XSAboutModule::openURL(std::string_view address)
 {
-    ns::Workspace::sharedWorkspace()->openURL(std::string(address));
+    nv_openAboutLink(address);
 }
 
 void XSAboutModule::setAppNameAndVersion()
 {
-    auto& bundle = ns::Bundle::mainBundle();
-    if (m_appNameLabel) {
-        auto name = bundle.objectForInfoDictionaryKey("CFBundleName");
-        m_appNameLabel->setStringValue(name.string() ? *name.string() : std::string());
-    }
-    if (m_appVersionLabel)
-        m_appVersionLabel->setStringValue(ns::format(kVersionFormat, { bundle.objectForInfoDictionaryKey("CFBundleShortVersionString") }));
+    nv_fillAboutNameAndVersion(m_appNameLabel, m_appVersionLabel);
 }
 
 void XSAboutModule::setCopyright()
 {
-    if (!m_copyrightLabel)
-        return;
-    std::string text = m_copyrightLabel->stringValue();
-    std::string yearText = ns::format("%ld", { year() });
-    for (auto at = text.find(kYearPlaceholder); at != std::string::npos; at = text.find(kYearPlaceholder, at + yearText.size()))
-        text.replace(at, kYearPlaceholder.size(), yearText);
-    m_copyrightLabel->setStringValue(text);
+    nv_fillAboutCopyright(m_copyrightLabel, year());
 }
 
 std::int64_t XSAboutModule::year() const
 {
-    return ns::Calendar::current().components(ns::Date::now()).year;
+    return nv_currentYear();
 }
 
 bool XSAboutModule::setInterfaceReference(const std::string& name, const std::shared_ptr<ns::Object>& object)

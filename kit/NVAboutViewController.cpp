@@ -1,18 +1,8 @@
 #include <kit/NVAboutViewController.h>
+#include <kit/NVAboutLabels.h>
 #include <kit/NVLinkTable.h>
 
-#include <platform/Bundle.h>
-#include <platform/Calendar.h>
-#include <platform/Log.h>
 #include <platform/ui/TextField.h>
-#include <platform/ui/Workspace.h>
-
-namespace {
-
-constexpr const char* kVersionFormat = "Version %@";
-constexpr std::string_view kYearPlaceholder = "CURRENT_YEAR";
-
-}
 
 NVAboutViewController::NVAboutViewController()
 {
@@ -54,34 +44,22 @@ void NVAboutViewController::norvaleButtonPressed(const std::shared_ptr<ns::Objec
 
 void NVAboutViewController::openURL(std::string_view address)
 {
-    ns::Workspace::sharedWorkspace()->openURL(std::string(address));
+    nv_openAboutLink(address);
 }
 
 void NVAboutViewController::setAppNameAndVersion()
 {
-    auto& bundle = ns::Bundle::mainBundle();
-    if (m_appNameLabel) {
-        auto name = bundle.objectForInfoDictionaryKey("CFBundleName");
-        m_appNameLabel->setStringValue(name.string() ? *name.string() : std::string());
-    }
-    if (m_appVersionLabel)
-        m_appVersionLabel->setStringValue(ns::format(kVersionFormat, { bundle.objectForInfoDictionaryKey("CFBundleShortVersionString") }));
+    nv_fillAboutNameAndVersion(m_appNameLabel, m_appVersionLabel);
 }
 
 void NVAboutViewController::setCopyright()
 {
-    if (!m_copyrightLabel)
-        return;
-    std::string text = m_copyrightLabel->stringValue();
-    std::string yearText = ns::format("%ld", { year() });
-    for (auto at = text.find(kYearPlaceholder); at != std::string::npos; at = text.find(kYearPlaceholder, at + yearText.size()))
-        text.replace(at, kYearPlaceholder.size(), yearText);
-    m_copyrightLabel->setStringValue(text);
+    nv_fillAboutCopyright(m_copyrightLabel, year());
 }
 
 std::int64_t NVAboutViewController::year() const
 {
-    return ns::Calendar::current().components(ns::Date::now()).year;
+    return nv_currentYear();
 }
 
 bool NVAboutViewController::setInterfaceReference(const std::string& name, const std::shared_ptr<ns::Object>& object)
