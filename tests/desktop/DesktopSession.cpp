@@ -393,10 +393,20 @@ Process* DesktopSession::startWindowProbe()
 
 Process* DesktopSession::startControlsProbe(const std::vector<std::string>& extraEnvironment)
 {
+    return startSettingsProbe(controlsProbePath(), "controls-probe", extraEnvironment);
+}
+
+Process* DesktopSession::startMainWindowProbe()
+{
+    return startSettingsProbe(mainWindowProbePath(), "mainwindow-probe", {});
+}
+
+Process* DesktopSession::startSettingsProbe(const std::string& path, const std::string& logName, const std::vector<std::string>& extraEnvironment)
+{
     auto env = environment();
     env.push_back("XDG_CONFIG_HOME=" + configHome().string());
     env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
-    auto probe = Process::start({ controlsProbePath() }, env, m_directory / ("controls-probe-" + std::to_string(m_clients.size()) + ".log"), true);
+    auto probe = Process::start({ path }, env, m_directory / (logName + "-" + std::to_string(m_clients.size()) + ".log"), true);
     if (!probe || !probe->waitForOutput("probe: ready"))
         return nullptr;
     m_clients.push_back(std::move(probe));
@@ -592,6 +602,11 @@ std::string windowProbePath()
 std::string controlsProbePath()
 {
     return DW_CONTROLS_PROBE;
+}
+
+std::string mainWindowProbePath()
+{
+    return DW_MAINWINDOW_PROBE;
 }
 
 }

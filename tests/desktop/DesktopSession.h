@@ -122,6 +122,10 @@ public:
     // until it reads commands.
     Process* startControlsProbe(const std::vector<std::string>& extraEnvironment = {});
 
+    // The main window probe (the main window with the real settings, in configHome(), and the
+    // real engine); waits until it reads commands.
+    Process* startMainWindowProbe();
+
     // The program itself, with its settings file in the session's folder (see settingsFile); waits
     // until its process has started.
     Process* startProgram();
@@ -143,6 +147,9 @@ public:
     std::filesystem::path screenshot(const std::string& name);
 
 private:
+    // A probe that reads commands, with its settings in configHome().
+    Process* startSettingsProbe(const std::string& path, const std::string& logName, const std::vector<std::string>& extraEnvironment);
+
     std::filesystem::path m_directory;
     std::string m_displayName;
     std::string m_systemBus;
@@ -194,5 +201,6 @@ std::string probePath();
 std::string helperPath();
 std::string windowProbePath();
 std::string controlsProbePath();
+std::string mainWindowProbePath();
 
 }
