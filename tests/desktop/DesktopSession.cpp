@@ -456,6 +456,15 @@ Process* DesktopSession::startClient(const std::string& name, const std::vector<
     return m_clients.back().get();
 }
 
+int DesktopSession::xdotool(const std::string& arguments)
+{
+    std::vector<std::string> argv = { "xdotool" };
+    std::istringstream words(arguments);
+    for (std::string word; words >> word;)
+        argv.push_back(word);
+    return run(argv);
+}
+
 int DesktopSession::run(const std::vector<std::string>& argv)
 {
     auto process = Process::start(argv, environment(), m_directory / ("run-" + std::to_string(m_runs++) + ".log"));

@@ -134,6 +134,8 @@ public:
 
     // Runs a command against this display to its end; answers its exit status.
     int run(const std::vector<std::string>& argv);
+    // Runs xdotool with these words (separated by spaces) as its arguments; answers its exit status.
+    int xdotool(const std::string& arguments);
     // Another long-running client of this display (or of its bus).
     Process* startClient(const std::string& name, const std::vector<std::string>& argv, bool withInput = false);
 

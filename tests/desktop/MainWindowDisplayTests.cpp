@@ -90,14 +90,7 @@ protected:
     }
 
     int windowNamed(const std::string& title) { return session.run({ "xdotool", "search", "--onlyvisible", "--name", "^" + title + "$" }); }
-    int xdotool(const std::string& arguments)
-    {
-        std::vector<std::string> argv = { "xdotool" };
-        std::istringstream words(arguments);
-        for (std::string word; words >> word;)
-            argv.push_back(word);
-        return session.run(argv);
-    }
+    int xdotool(const std::string& arguments) { return session.xdotool(arguments); }
     std::string at(const std::string& name, int dx = 0) { return std::to_string(spots[name].x + dx) + " " + std::to_string(spots[name].y); }
 
     // What the settings file holds for `key`, read without touching the folder the program writes in.
