@@ -28,6 +28,20 @@ protected:
         return logind;
     }
 
+    // The program joins the system bus only after its first frame, and learns who owns logind's
+    // name a moment after it connects (again); a signal from a sender it does not know yet is
+    // dropped. So the stand-in says "sleep" until the tint goes (a second PrepareForSleep(true)
+    // changes nothing).
+    bool sleepUntilHeard(Process& logind)
+    {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            logind.send("sleep");
+            if (session.waitForPixel(640, 400, kWhite, 2, nullptr, std::chrono::milliseconds(250)))
+                return true;
+        }
+        return false;
+    }
+
     Rgb tint() const
     {
         const auto& c = nv_defaultColors()[4]->components();
@@ -46,8 +60,7 @@ TEST_F(BusLossDisplayTest, ALostBusCountsAsAWakeAndSleepIsHeardAgainOnceItReturn
     ASSERT_TRUE(program);
     expectPixel(640, 400, tint());
 
-    logind->send("sleep");
-    expectPixel(640, 400, kWhite);
+    ASSERT_TRUE(sleepUntilHeard(*logind)) << "the first sleep was never heard";
 
     // The wake is lost with the bus: the tint comes back all the same.
     ASSERT_TRUE(session.stopSystemBus());
@@ -58,15 +71,7 @@ TEST_F(BusLossDisplayTest, ALostBusCountsAsAWakeAndSleepIsHeardAgainOnceItReturn
     auto* returned = startLogind("logind-again");
     ASSERT_TRUE(returned);
     ASSERT_TRUE(program->waitForOutput(kBackLine, 5s)) << "reconnected at once, not after a minute: " << program->output();
-    // The program learns who owns logind's name on the new bus a moment after it says it is back,
-    // and a signal from a sender it does not know yet is dropped: the stand-in says "sleep" again
-    // until it is heard (a second PrepareForSleep(true) changes nothing).
-    bool slept = false;
-    for (int attempt = 0; attempt < 20 && !slept; ++attempt) {
-        returned->send("sleep");
-        slept = session.waitForPixel(640, 400, kWhite, 2, nullptr, std::chrono::milliseconds(250));
-    }
-    EXPECT_TRUE(slept) << "a sleep after the bus came back was never heard";
+    EXPECT_TRUE(sleepUntilHeard(*returned)) << "a sleep after the bus came back was never heard";
     returned->send("wake");
     expectPixel(640, 400, tint());
     EXPECT_EQ(program->count(kLostLine), 1u) << program->output();
