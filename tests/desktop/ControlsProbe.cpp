@@ -12,6 +12,8 @@
 //   quit           leave the run loop (so does the end of input)
 // What the controls do is logged as "probe: ..." lines.
 
+#include "ProbeInput.h"
+
 #include <app/XSColorRadioButton.h>
 #include <kit/DDSwitchView.h>
 #include <kit/NVBlueYosemiteButtonCell.h>
@@ -33,7 +35,6 @@
 #include <platform/ui/TextField.h>
 
 #include <QCursor>
-#include <QSocketNotifier>
 
 #include <cmath>
 #include <ctime>
@@ -76,8 +77,7 @@ struct Probe : ns::Responder {
     std::shared_ptr<ns::ScrollView> scroll;
     std::shared_ptr<ns::TableView> table;
     std::shared_ptr<Rows> rows = std::make_shared<Rows>();
-    std::unique_ptr<QSocketNotifier> input;
-    std::string pending;
+    std::unique_ptr<dw::desktop::ProbeInput> input;
 
     struct Slide {
         std::uint64_t paints = 0;
@@ -269,27 +269,9 @@ struct Probe : ns::Responder {
             ns::log("probe: unknown command %@", command);
     }
 
-    void readInput()
-    {
-        char buffer[512];
-        ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count <= 0) {
-            input->setEnabled(false);
-            ns::RunLoop::main().async([this] { perform("quit"); });
-            return;
-        }
-        pending.append(buffer, static_cast<std::size_t>(count));
-        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            ns::RunLoop::main().async([this, line] { perform(line); });
-        }
-    }
-
     void didFinishLaunching()
     {
-        input = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(input.get(), &QSocketNotifier::activated, [this] { readInput(); });
+        input = std::make_unique<dw::desktop::ProbeInput>([this](const std::string& line) { perform(line); }, [this] { perform("quit"); });
         ns::log("probe: ready");
     }
 };

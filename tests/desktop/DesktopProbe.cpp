@@ -11,6 +11,8 @@
 // Everything it sees is logged as "probe: ..." lines; DW_PROBE_START_NS (Unix time in ns) makes
 // it report the time from then to the first painted overlay.
 
+#include "ProbeInput.h"
+
 #include <platform/qt/QtBackend.h>
 
 #include <platform/AnimationContext.h>
@@ -23,7 +25,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QSocketNotifier>
 
 #include <chrono>
 #include <cstdlib>
@@ -64,9 +65,8 @@ struct Probe {
     double alpha = 0.2;
     double fadeIn = 0;
     std::vector<std::shared_ptr<ns::Panel>> panels;
-    std::unique_ptr<QSocketNotifier> input;
+    std::unique_ptr<dw::desktop::ProbeInput> input;
     std::unique_ptr<FirstPaintReporter> paintReporter;
-    std::string pending;
 
     void buildPanels()
     {
@@ -164,24 +164,6 @@ struct Probe {
         }
     }
 
-    void readInput()
-    {
-        char buffer[512];
-        ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count <= 0) {
-            input->setEnabled(false);
-            ns::RunLoop::main().async([this] { quit(); });
-            return;
-        }
-        pending.append(buffer, static_cast<std::size_t>(count));
-        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            // Commands run as ns work, from the main queue, as the program's own reactions would.
-            ns::RunLoop::main().async([this, line] { perform(line); });
-        }
-    }
-
     void didFinishLaunching()
     {
         if (const char* start = std::getenv("DW_PROBE_START_NS")) {
@@ -199,8 +181,7 @@ struct Probe {
         ns::NotificationCenter::workspaceCenter().addObserver(ns::WorkspaceDidWakeNotification, nullptr, [](const ns::Notification&) {
             ns::log("probe: did wake");
         });
-        input = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(input.get(), &QSocketNotifier::activated, [this] { readInput(); });
+        input = std::make_unique<dw::desktop::ProbeInput>([this](const std::string& line) { perform(line); }, [this] { quit(); });
         buildPanels();
         ns::log("probe: ready with %ld panels", static_cast<long>(panels.size()));
     }

@@ -5,6 +5,8 @@
 //                  swatch and the opacity slider are on the screen (device pixels from its top left)
 //   quit           leave the run loop (so does the end of input)
 
+#include "ProbeInput.h"
+
 #include <app/Launch.h>
 #include <app/XSColorRadioButton.h>
 #include <app/XSMainWindowController.h>
@@ -18,7 +20,6 @@
 #include <platform/ui/Slider.h>
 #include <platform/ui/TableView.h>
 
-#include <QSocketNotifier>
 
 #include <cmath>
 #include <memory>
@@ -30,8 +31,7 @@ namespace {
 
 struct Probe {
     std::shared_ptr<XSMainWindowController> controller;
-    std::unique_ptr<QSocketNotifier> input;
-    std::string pending;
+    std::unique_ptr<dw::desktop::ProbeInput> input;
 
     void open()
     {
@@ -96,28 +96,10 @@ struct Probe {
             ns::log("probe: unknown command %@", command);
     }
 
-    void readInput()
-    {
-        char buffer[512];
-        ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count <= 0) {
-            input->setEnabled(false);
-            ns::RunLoop::main().async([this] { perform("quit"); });
-            return;
-        }
-        pending.append(buffer, static_cast<std::size_t>(count));
-        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            ns::RunLoop::main().async([this, line] { perform(line); });
-        }
-    }
-
     void didFinishLaunching()
     {
         launchTint();
-        input = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(input.get(), &QSocketNotifier::activated, [this] { readInput(); });
+        input = std::make_unique<dw::desktop::ProbeInput>([this](const std::string& line) { perform(line); }, [this] { perform("quit"); });
         ns::log("probe: ready");
     }
 };

@@ -7,6 +7,8 @@
 //   quit           leave the run loop (so does the end of input)
 // Everything it sees is logged as "probe: ..." lines.
 
+#include "ProbeInput.h"
+
 #include <kit/NVYosemiteWindow.h>
 
 #include <platform/Bundle.h>
@@ -20,7 +22,6 @@
 #include <platform/ui/View.h>
 #include <platform/ui/WindowController.h>
 
-#include <QSocketNotifier>
 
 #include <memory>
 #include <sstream>
@@ -90,8 +91,7 @@ public:
 
 struct Probe {
     std::shared_ptr<ProbeController> controller;
-    std::unique_ptr<QSocketNotifier> input;
-    std::string pending;
+    std::unique_ptr<dw::desktop::ProbeInput> input;
 
     std::uint64_t paints() const
     {
@@ -162,27 +162,9 @@ struct Probe {
         }
     }
 
-    void readInput()
-    {
-        char buffer[512];
-        ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count <= 0) {
-            input->setEnabled(false);
-            ns::RunLoop::main().async([this] { perform("quit"); });
-            return;
-        }
-        pending.append(buffer, static_cast<std::size_t>(count));
-        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            ns::RunLoop::main().async([this, line] { perform(line); });
-        }
-    }
-
     void didFinishLaunching()
     {
-        input = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(input.get(), &QSocketNotifier::activated, [this] { readInput(); });
+        input = std::make_unique<dw::desktop::ProbeInput>([this](const std::string& line) { perform(line); }, [this] { perform("quit"); });
         ns::log("probe: ready");
     }
 };
