@@ -181,6 +181,10 @@ void SleepWatcher::busDisconnected()
 
 void SleepWatcher::prepareForSleep(bool sleeping)
 {
+    // logind never says the same twice in a row; a repeat (a sender saying it again because it was
+    // not sure it was heard) changes nothing.
+    if (sleeping == m_asleep)
+        return;
     post(sleeping);
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -125,13 +127,15 @@ TEST_F(MainWindowDisplayTest, DraggingTheOpacitySliderChangesTheTintAndStoresIt)
     ASSERT_EQ(xdotool("mousemove " + at("knob") + " mousedown 1 mousemove " + at("knob", span / 4) + " mousemove " + at("knob", span / 2)
                   + " mousemove " + at("knob", span * 2 / 3) + " mouseup 1"),
         0);
+    // The slider stores every value of the drag: wait for the screen to show the value stored last.
     double alpha = 0;
+    std::optional<Rgb> seen;
     ASSERT_TRUE(waitUntil([&] {
         alpha = stored("alphaValue").doubleValue();
-        return alpha > 0.5;
-    })) << "stored " << alpha << "\n" << probe->output();
+        seen = session.pixel(kFreeX, kFreeY);
+        return alpha > 0.5 && seen && isClose(*seen, presetOverWhite(4, alpha), 2);
+    })) << "stored " << alpha << ", saw " << (seen ? describe(*seen) : "nothing") << "\n" << probe->output();
     EXPECT_LT(alpha, 0.9);
-    expectPixel(kFreeX, kFreeY, presetOverWhite(4, alpha));
 }
 
 }

@@ -24,8 +24,14 @@ TEST_F(SleepWakeDisplayTest, LogindsPrepareForSleepBecomesTheWorkspacesNotices)
     // Only logind may say the machine goes to sleep.
     logind->send("impostor-sleep");
     ASSERT_TRUE(logind->waitForOutput("sent impostor-sleep"));
-    logind->send("sleep");
-    EXPECT_TRUE(probe->waitForOutput("probe: will sleep")) << probe->output();
+    // The probe joins the system bus only after its first frame and learns who owns logind's name
+    // a moment later; a signal sent before that is dropped, so logind says it until it is heard.
+    bool heard = false;
+    for (int attempt = 0; attempt < 10 && !heard; ++attempt) {
+        logind->send("sleep");
+        heard = probe->waitForOutput("probe: will sleep", std::chrono::seconds(1));
+    }
+    EXPECT_TRUE(heard) << probe->output();
     logind->send("wake");
     EXPECT_TRUE(probe->waitForOutput("probe: did wake")) << probe->output();
     EXPECT_EQ(probe->count("probe: will sleep"), 1u);
