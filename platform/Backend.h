@@ -19,6 +19,7 @@ class Cursor;
 class Event;
 class Menu;
 class MenuItem;
+class StatusItem;
 class Window;
 
 // What changed of a window, for the backend that shows it.
@@ -55,6 +56,13 @@ struct ColorPanelRequest {
     ColorRef color;
     std::function<void(ColorRef)> colorDidChange;
     std::function<void()> didClose;
+};
+
+// Whether the program shows in the taskbar and the window switcher (the process type): a regular
+// application does; an accessory one (a user-interface element) does not.
+enum class ActivationPolicy {
+    Regular,
+    Accessory,
 };
 
 // The one seam between ns and a desktop. The headless backend is the default: it waits on the
@@ -97,6 +105,24 @@ public:
     // Shows the colour panel for a well; a new request takes the panel over from the one before,
     // which then hears didClose. The base has no panel: it closes at once.
     virtual void showColorPanel(ColorPanelRequest request);
+
+    // Status items: the desktop shows each as a tray icon. An item's button or custom view lives in
+    // a window of its own (StatusItem::window) that is never ordered in: the backend does not show
+    // that window, it shows what the window's views drew, as the icon. Sent when an item is made,
+    // when its length changes and after a display pass has drawn its window.
+    virtual void statusItemDidChange(StatusItem&) { }
+    virtual void statusItemWillBeRemoved(StatusItem&) { }
+    // Where the item is on screen, in screen coordinates; its menu pops up at the bottom left.
+    // Headless (and when the desktop cannot tell): the item's size at the top right of the main screen.
+    virtual Rect statusItemFrame(const StatusItem&) const;
+    // The height of the tray: the height of every status item.
+    virtual double statusBarThickness() const { return 22; }
+    // Whether the desktop's colour scheme is dark (the current appearance follows it).
+    virtual bool prefersDarkAppearance() const { return false; }
+    // The process type changed. Headless: nothing.
+    virtual void setActivationPolicy(ActivationPolicy) { }
+    // Brings the program to the front: its frontmost window is raised and gets the focus.
+    virtual void activateApplication() { }
 };
 
 class HeadlessBackend final : public Backend {
@@ -138,6 +164,15 @@ public:
     void openURL(const std::string& address) override { m_openedURLs.push_back(address); }
     const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
 
+    // The desktop's colour scheme (tests).
+    void setPrefersDarkAppearance(bool dark) { m_dark = dark; }
+    bool prefersDarkAppearance() const override { return m_dark; }
+    void setActivationPolicy(ActivationPolicy policy) override { m_activationPolicies.push_back(policy); }
+    // Every process type set, in order.
+    const std::vector<ActivationPolicy>& activationPolicies() const { return m_activationPolicies; }
+    void activateApplication() override { ++m_activations; }
+    int activationCount() const { return m_activations; }
+
     // The headless backend in use, or nullptr when another backend is installed.
     static HeadlessBackend* active();
 
@@ -147,6 +182,9 @@ private:
     MenuHandler m_menuHandler;
     std::optional<ColorPanelRequest> m_colorPanel;
     std::vector<std::string> m_openedURLs;
+    bool m_dark = false;
+    std::vector<ActivationPolicy> m_activationPolicies;
+    int m_activations = 0;
 };
 
 }

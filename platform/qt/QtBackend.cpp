@@ -15,7 +15,7 @@
 #include <platform/Window.h>
 
 #include <QAbstractEventDispatcher>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QScreen>
 #include <QTimer>
 
@@ -67,7 +67,7 @@ std::unique_ptr<QtBackend> QtBackend::create(int argc, char** argv)
 
 QtBackend::QtBackend(int argc, char** argv)
     : m_argc(argc)
-    , m_application(std::make_unique<QGuiApplication>(m_argc, argv))
+    , m_application(std::make_unique<QApplication>(m_argc, argv))
     , m_connections(std::make_unique<QObject>())
     , m_deadline(std::make_unique<QTimer>())
 {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-class QGuiApplication;
+class QApplication;
 class QObject;
 class QRect;
 class QScreen;
@@ -72,7 +72,7 @@ private:
 
     // NOTE: declared first, destroyed last: everything below needs the application alive.
     int m_argc;
-    std::unique_ptr<QGuiApplication> m_application;
+    std::unique_ptr<QApplication> m_application;
     std::unique_ptr<QObject> m_connections;
     std::unique_ptr<QTimer> m_deadline;
     std::unique_ptr<CompositorWatcher> m_compositorWatcher;

@@ -1,3 +1,4 @@
+#include <platform/Backend.h>
 #include <platform/RunLoop.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Event.h>
@@ -5,6 +6,8 @@
 #include <algorithm>
 
 namespace ns {
+
+ApplicationDelegate::~ApplicationDelegate() = default;
 
 std::shared_ptr<Application> Application::sharedApplication()
 {
@@ -128,6 +131,61 @@ bool Application::sendAction(const std::string& action, const std::shared_ptr<Ob
     if (auto key = keyWindow(); key && walk(key->firstResponder()))
         return true;
     return performAction(action, sender);
+}
+
+void Application::finishLaunching()
+{
+    if (auto delegate = this->delegate())
+        delegate->applicationWillFinishLaunching();
+    if (auto delegate = this->delegate())
+        delegate->applicationDidFinishLaunching();
+    setActive(true);
+}
+
+void Application::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (active) {
+        if (auto delegate = this->delegate())
+            delegate->applicationDidBecomeActive();
+    }
+}
+
+void Application::activateIgnoringOtherApps(bool)
+{
+    Backend::current().activateApplication();
+    if (HeadlessBackend::active())
+        setActive(true);
+}
+
+bool Application::setActivationPolicy(ActivationPolicy policy)
+{
+    m_activationPolicy = static_cast<int>(policy);
+    Backend::current().setActivationPolicy(policy);
+    return true;
+}
+
+ActivationPolicy Application::activationPolicy() const
+{
+    return static_cast<ActivationPolicy>(m_activationPolicy);
+}
+
+void Application::reopen()
+{
+    auto windows = Window::allWindows();
+    bool visible = std::any_of(windows.begin(), windows.end(), [](const auto& w) { return w->isVisible(); });
+    if (auto delegate = this->delegate())
+        delegate->applicationShouldHandleReopen(visible);
+}
+
+void Application::terminate(const std::shared_ptr<Object>&)
+{
+    if (m_terminating)
+        return;
+    m_terminating = true;
+    RunLoop::main().stop();
 }
 
 }

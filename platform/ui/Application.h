@@ -13,6 +13,20 @@
 
 namespace ns {
 
+enum class ActivationPolicy;
+
+// What the application tells its delegate: the two halves of the launch, each activation, and a
+// reopen (a second start of the program while this one runs).
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate();
+    virtual void applicationWillFinishLaunching() { }
+    virtual void applicationDidFinishLaunching() { }
+    virtual void applicationDidBecomeActive() { }
+    // Answers whether the application should do its own reopen work (it has none here).
+    virtual bool applicationShouldHandleReopen(bool hasVisibleWindows) { (void)hasVisibleWindows; return true; }
+};
+
 // The application object: its windows, the key and main windows, sheets and modal sessions, and
 // the delivery of input to windows.
 class Application final : public Responder {
@@ -52,6 +66,27 @@ public:
     // controller), then from the key window's first responder, then this application.
     bool sendAction(const std::string& action, const std::shared_ptr<Object>& target, const std::shared_ptr<Object>& sender);
 
+    // Not owned: whoever made the delegate (the main interface file) keeps it.
+    std::shared_ptr<ApplicationDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(const std::shared_ptr<ApplicationDelegate>& delegate) { m_delegate = delegate; }
+
+    // The launch: the delegate hears will-finish, then did-finish launching; after that the
+    // application counts as active (the launch's activation), once.
+    void finishLaunching();
+    bool isActive() const { return m_active; }
+    // The desktop says whether one of the program's windows has the focus. Becoming active tells
+    // the delegate; headless, activateIgnoringOtherApps does it.
+    void setActive(bool active);
+    void activateIgnoringOtherApps(bool flag);
+    // The process type: shown in the taskbar and window switcher or not. Answers true.
+    bool setActivationPolicy(ActivationPolicy policy);
+    ActivationPolicy activationPolicy() const;
+    // A second start of the program: the delegate is asked whether to handle the reopen.
+    void reopen();
+    // Ends the application: the main run loop stops and the program's start returns status 0.
+    void terminate(const std::shared_ptr<Object>& sender);
+    bool isTerminating() const { return m_terminating; }
+
     Application() = default;
 
 private:
@@ -70,6 +105,10 @@ private:
     std::weak_ptr<Window> m_modalWindow;
     std::optional<ModalResponse> m_modalResponse;
     int m_modalDepth = 0;
+    std::weak_ptr<ApplicationDelegate> m_delegate;
+    bool m_active = false;
+    bool m_terminating = false;
+    int m_activationPolicy = 0;
 };
 
 }

@@ -1,0 +1,130 @@
+#include <platform/Backend.h>
+#include <platform/Screen.h>
+#include <platform/Window.h>
+#include <platform/graphics/GraphicsContext.h>
+#include <platform/ui/Application.h>
+#include <platform/ui/Event.h>
+#include <platform/ui/Menu.h>
+#include <platform/ui/StatusBar.h>
+#include <platform/ui/View.h>
+
+#include <algorithm>
+
+namespace ns {
+
+namespace {
+
+constexpr double kVariableLengthWidth = 24;
+
+}
+
+std::shared_ptr<StatusBar> StatusBar::systemStatusBar()
+{
+    static const auto bar = std::make_shared<StatusBar>();
+    return bar;
+}
+
+double StatusBar::thickness() const
+{
+    return Backend::current().statusBarThickness();
+}
+
+std::shared_ptr<StatusItem> StatusBar::statusItemWithLength(double length)
+{
+    auto item = std::make_shared<StatusItem>();
+    m_items.push_back(item);
+    item->attach(length);
+    return item;
+}
+
+void StatusBar::removeStatusItem(const std::shared_ptr<StatusItem>& item)
+{
+    auto it = std::find(m_items.begin(), m_items.end(), item);
+    if (it == m_items.end())
+        return;
+    Backend::current().statusItemWillBeRemoved(*item);
+    m_items.erase(it);
+}
+
+std::shared_ptr<StatusItem> StatusBar::statusItemForWindow(const Window& window) const
+{
+    for (auto& item : m_items) {
+        if (item->window().get() == &window)
+            return item;
+    }
+    return nullptr;
+}
+
+void StatusItem::attach(double length)
+{
+    m_length = length;
+    double width = length < 0 ? kVariableLengthWidth : length;
+    m_window = Window::make(makeRect(0, 0, width, StatusBar::systemStatusBar()->thickness()), WindowStyleMaskBorderless, BackingStoreType::Buffered, true);
+    Backend::current().statusItemDidChange(*this);
+}
+
+void StatusItem::setLength(double length)
+{
+    m_length = length;
+    if (m_window) {
+        Rect frame = m_window->frame();
+        frame.size.width = length < 0 ? kVariableLengthWidth : length;
+        m_window->setFrame(frame, false);
+    }
+    Backend::current().statusItemDidChange(*this);
+}
+
+std::shared_ptr<StatusBarButton> StatusItem::button() const
+{
+    return m_button;
+}
+
+std::shared_ptr<View> StatusItem::view() const
+{
+    return m_view;
+}
+
+void StatusItem::setView(const std::shared_ptr<View>& view)
+{
+    m_view = view;
+    if (m_window && view)
+        m_window->setContentView(view);
+}
+
+std::shared_ptr<Window> StatusItem::window() const
+{
+    return m_window;
+}
+
+void StatusItem::popUpStatusItemMenu(const std::shared_ptr<Menu>& menu)
+{
+    if (!menu)
+        return;
+    Rect frame = Backend::current().statusItemFrame(*this);
+    menu->popUpMenuPositioningItem(nullptr, frame.origin, nullptr);
+}
+
+void StatusItem::drawStatusBarBackgroundInRect(Rect, bool)
+{
+}
+
+void StatusItem::performClick(bool rightButton, unsigned modifierFlags)
+{
+    if (!m_window)
+        return;
+    Point centre { m_window->frame().width() / 2, m_window->frame().height() / 2 };
+    EventType type = rightButton ? (m_button ? EventType::RightMouseUp : EventType::RightMouseDown) : EventType::LeftMouseDown;
+    Application::sharedApplication()->sendEvent(Event::mouse(type, centre, m_window, modifierFlags));
+}
+
+Rect Backend::statusItemFrame(const StatusItem& item) const
+{
+    Rect screen;
+    if (auto main = Screen::mainScreen())
+        screen = main->frame();
+    double width = item.window() ? item.window()->frame().width() : kVariableLengthWidth;
+    double height = statusBarThickness();
+    return makeRect(screen.maxX() - width, screen.maxY() - height, width, height);
+}
+
+}
