@@ -35,6 +35,9 @@ class Window;
 // - didToggleRunAtLogin each time the user changes the check box, user info "enabled" (a boolean
 //   ns::Value, the box's new state). The box keeps that state when the window is shown again.
 // willShowNextPage is never posted: the window has one page.
+//
+// Tests act as the user through welcomeWindowController(): continueButton()->performClick(), the
+// window's performClose() (its close button), runAtLoginButton()->performClick().
 class NVCore final : public ns::Object {
     NS_OBJECT(NVCore, ns::Object)
 public:
