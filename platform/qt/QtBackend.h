@@ -20,6 +20,8 @@ namespace ns::qt {
 
 class CompositorWatcher;
 class OverlayWindow;
+class QtAlert;
+class QtColorPanel;
 class SleepWatcher;
 class TopLevelWindow;
 
@@ -45,6 +47,10 @@ public:
     void windowWillBeDestroyed(std::uint64_t windowNumber) override;
     // The desktop's opener, xdg-open (DesktopOpener.cpp).
     void openURL(const std::string& address) override;
+    // A native menu, the colour dialog and a real alert dialog (QtMenu, QtColorPanel, QtAlert).
+    std::shared_ptr<MenuItem> trackMenu(Menu&, Point screenLocation) override;
+    void showColorPanel(ColorPanelRequest) override;
+    void alertDidShow(Alert&) override;
 
     // Whether a compositing manager was running when last looked at (always true off X11).
     bool isCompositing() const { return m_compositing; }
@@ -69,6 +75,7 @@ private:
     void showOrHide(OverlayWindow&);
     void restack();
     void flush();
+    void dropTopLevel(std::uint64_t windowNumber);
 
     // NOTE: declared first, destroyed last: everything below needs the application alive.
     int m_argc;
@@ -79,6 +86,9 @@ private:
     std::unique_ptr<SleepWatcher> m_sleepWatcher;
     std::map<std::uint64_t, std::unique_ptr<OverlayWindow>> m_overlays;
     std::map<std::uint64_t, std::unique_ptr<TopLevelWindow>> m_topLevels;
+    // By the number of the alert's own window, which the dialog shows in its place.
+    std::map<std::uint64_t, std::unique_ptr<QtAlert>> m_alerts;
+    std::unique_ptr<QtColorPanel> m_colorPanel;
 
     _XDisplay* m_display = nullptr; // Qt's own connection; none off X11
     xcb_connection_t* m_connection = nullptr; // the same connection, as Qt's requests go out
