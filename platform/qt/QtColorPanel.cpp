@@ -1,7 +1,9 @@
 #include <platform/qt/PainterContext.h>
 #include <platform/qt/QtColorPanel.h>
+#include <platform/qt/TopLevelWindow.h>
 
 #include <QColorDialog>
+#include <QWindow>
 #include <QSignalBlocker>
 
 namespace ns::qt {
@@ -15,6 +17,10 @@ QtColorPanel::QtColorPanel()
     // Opening the panel brings it to the front without taking the focus from the window that
     // opened it.
     m_dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+    // A panel: working in it leaves the window that opened it key (see TopLevelWindow::focusChanged).
+    m_dialog->createWinId();
+    if (auto* handle = m_dialog->windowHandle())
+        handle->setProperty(KeepsOpenerKeyProperty, true);
     QObject::connect(m_dialog.get(), &QColorDialog::currentColorChanged, m_dialog.get(), [this](const QColor& color) {
         if (!m_request || !m_request->colorDidChange || !color.isValid())
             return;

@@ -345,11 +345,12 @@ void TopLevelWindow::focusChanged(bool in)
             window->makeKeyWindow();
         return;
     }
-    // NOTE: the window manager takes the focus for the length of a move or resize, and an open
-    // menu takes it while it tracks; the window stays key meanwhile.
+    // NOTE: the window manager takes the focus for the length of a move or resize, an open menu
+    // takes it while it tracks, and the colour panel while the user picks; the window stays key.
     auto* next = QGuiApplication::focusWindow();
     bool toMenu = next && next->type() == Qt::Popup;
-    if (m_drag != Drag::Desktop && !toMenu && window->isKeyWindow())
+    bool toPanel = next && next->property(KeepsOpenerKeyProperty).toBool();
+    if (m_drag != Drag::Desktop && !toMenu && !toPanel && window->isKeyWindow())
         window->resignKeyWindow();
 }
 

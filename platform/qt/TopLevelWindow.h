@@ -22,6 +22,10 @@ class Window;
 
 namespace ns::qt {
 
+// A Qt window of ours with this property set true is a panel: focus moving to it leaves the ns
+// window that had it key.
+inline constexpr const char* KeepsOpenerKeyProperty = "dwKeepsOpenerKey";
+
 // The real window of an ns window that is not an overlay: a frameless top-level window (the ns
 // frame view draws the title bar and the standard buttons) whose pixels are what the view tree
 // drew through the painter context, kept in a backing store and repainted only where the display

@@ -240,6 +240,8 @@ TEST_F(MainWindowDisplayTest, TheColourWellOpensTheColourDialogAndAColourChosenT
     expectPixel(kFreeX, kFreeY, blend(1, 0, 0, 0.2, kWhite));
     // A colour of the user's own: no swatch.
     EXPECT_TRUE(waitUntil([&] { return stored("colorOption").integerValue() == 7; })) << probe->output();
+    // Working in the panel leaves the main window key, so it stays on screen.
+    EXPECT_TRUE(shows("Preferences")) << probe->output() << session.screenshot("colour-dialog-opener");
 }
 
 TEST_F(MainWindowDisplayTest, ClosingTheWindowShowsTheNoticeAndWithItsBoxTickedNotAgain)
