@@ -16,8 +16,11 @@
 #include <platform/System.h>
 #include <platform/Window.h>
 #include <platform/corvenna/NVCWelcomeNotifications.h>
+#include <platform/corvenna/NVCWelcomeWindowController.h>
+#include <platform/corvenna/NVCore.h>
 #include <platform/graphics/RecordingContext.h>
 #include <platform/ui/Application.h>
+#include <platform/ui/Button.h>
 #include <platform/ui/Menu.h>
 #include <platform/ui/MenuItem.h>
 #include <platform/ui/StatusBar.h>
@@ -40,6 +43,13 @@ protected:
             iconWhileOpen = icon();
             return choice.empty() ? nullptr : menu.itemWithTitle(choice);
         });
+        seed();
+    }
+
+    // The settings of a program that has run before (the welcome window was shown once), and `entries`.
+    void seed(const std::string& entries = {}) const
+    {
+        storeSettings(std::string("<key>") + NVCore::WelcomeWindowShownKey + "</key><true/>" + entries);
     }
 
     void launch()
@@ -143,7 +153,7 @@ TEST_P(BothModes, DisablingFromTheMenuStoresFadesRetitlesAndShowsTheDisabledIcon
 TEST_F(AppLaunchTest, TheScheduleLineAndTheNowItemFollowTheEngineAndTheSettings)
 {
     clock->setNow(dw::test::localDate(2026, 3, 2, 13, 0));
-    storeSettings("<key>scheduleEnabled</key><true/>");
+    seed("<key>scheduleEnabled</key><true/>");
     launch();
     auto menu = delegate->statusItemMenu();
     auto line = delegate->scheduleMenuItem();
@@ -177,7 +187,7 @@ TEST_F(AppLaunchTest, TheScheduleLineAndTheNowItemFollowTheEngineAndTheSettings)
 TEST_F(AppLaunchTest, EnableNowDuringAnOverrideAppliesItAndClearsPaused)
 {
     clock->setNow(dw::test::localDate(2026, 3, 2, 6, 0));
-    storeSettings("<key>scheduleEnabled</key><true/>");
+    seed("<key>scheduleEnabled</key><true/>");
     launch();
     auto engine = NVDuskWarden::sharedInstance();
     engine->pauseUntilNextScheduledDateShouldEnable(false);
@@ -192,7 +202,7 @@ TEST_F(AppLaunchTest, EnableNowDuringAnOverrideAppliesItAndClearsPaused)
 
 TEST_F(AppLaunchTest, AboutAndPreferencesOpenTheWindowOnTheirPageBeforeItWasEverShown)
 {
-    storeSettings("<key>hideWindowOnStartup</key><true/>");
+    seed("<key>hideWindowOnStartup</key><true/>");
     launch();
     ASSERT_FALSE(delegate->mainWindowController()->isWindowLoaded());
     const std::pair<const char*, const char*> choices[] = { { "About Dusk Warden…", "About" }, { "Preferences…", "Preferences" } };
@@ -207,7 +217,7 @@ TEST_F(AppLaunchTest, AboutAndPreferencesOpenTheWindowOnTheirPageBeforeItWasEver
 
 TEST_F(AppLaunchTest, TheTaskbarSwitchActivatesOnlyWhenTheIconGoesAway)
 {
-    storeSettings("<key>showIconInDock</key><true/>");
+    seed("<key>showIconInDock</key><true/>");
     launch();
     auto* backend = ns::HeadlessBackend::active();
     EXPECT_EQ(backend->activationPolicies(), std::vector { ns::ActivationPolicy::Regular });
@@ -228,7 +238,7 @@ TEST_F(AppLaunchTest, TheTaskbarSwitchActivatesOnlyWhenTheIconGoesAway)
 TEST_F(AppLaunchTest, RepeatedAnnouncementsLeaveTheSameTitlesAndTaskbarState)
 {
     clock->setNow(dw::test::localDate(2026, 3, 2, 13, 0));
-    storeSettings("<key>scheduleEnabled</key><true/>");
+    seed("<key>scheduleEnabled</key><true/>");
     launch();
     auto settings = XSUserDefaults::standardUserDefaults();
     auto before = titles();
@@ -249,7 +259,7 @@ TEST_F(AppLaunchTest, RepeatedAnnouncementsLeaveTheSameTitlesAndTaskbarState)
 
 TEST_F(AppLaunchTest, HiddenAtStartTheWindowShowsFromTheSecondActivationAndOnReopen)
 {
-    storeSettings("<key>hideWindowOnStartup</key><true/>");
+    seed("<key>hideWindowOnStartup</key><true/>");
     launch();
     EXPECT_FALSE(mainWindowShown());
     EXPECT_TRUE(delegate->hasLaunched()) << "the launch's own activation";
@@ -263,7 +273,7 @@ TEST_F(AppLaunchTest, HiddenAtStartTheWindowShowsFromTheSecondActivationAndOnReo
 
 TEST_F(AppLaunchTest, TheFrameworksNoticesHideTheWindowFinishTheLaunchAndSetStartAtLogin)
 {
-    storeSettings("<key>hideWindowOnStartup</key><true/>");
+    seed("<key>hideWindowOnStartup</key><true/>");
     launch();
     auto& center = ns::NotificationCenter::defaultCenter();
     center.post(NVCWelcomeNotifications.didOpen);
@@ -290,6 +300,38 @@ TEST_F(AppLaunchTest, SupportOpensTheSupportPageAndQuitEndsTheRunFromTheMenu)
     ns::RunLoop::main().run();
     EXPECT_TRUE(app->isTerminating());
     EXPECT_LT(ns::Date::now() - dw::test::localDate(2026, 3, 2, 13, 0), 1.0);
+}
+
+TEST_F(AppLaunchTest, TheFirstLaunchWaitsForTheWelcomeWindowThenForcesTheMainWindow)
+{
+    storeSettings("<key>hideWindowOnStartup</key><true/>");
+    launch();
+    auto core = NVCore::sharedInstance();
+    auto engine = NVDuskWarden::sharedInstance();
+    ASSERT_TRUE(core->isWelcomeWindowOpen());
+    EXPECT_FALSE(mainWindowShown());
+    EXPECT_FALSE(engine->isStarted()) << "until the welcome window closes";
+    EXPECT_EQ(tint(), 0);
+    iconWhileOpen.clear();
+    delegate->statusItem()->statusItem()->performClick(false);
+    EXPECT_EQ(iconWhileOpen, "") << "the menu is refused";
+    EXPECT_EQ(shown(), "icon-statusitem-normal") << "and the item is not left marked";
+
+    core->welcomeWindowController()->continueButton()->performClick();
+    EXPECT_TRUE(engine->isStarted());
+    EXPECT_DOUBLE_EQ(tint(), 0.20000000298023224);
+    EXPECT_TRUE(mainWindowShown()) << "even with hideWindowOnStartup";
+
+    // Opened again from the menu: the main window steps aside, and comes back when it closes.
+    auto panels = engine->windowArray();
+    choose("Welcome…");
+    ASSERT_TRUE(core->isWelcomeWindowOpen());
+    EXPECT_FALSE(mainWindowShown());
+    core->welcomeWindowController()->runAtLoginButton()->performClick();
+    EXPECT_TRUE(XSUserDefaults::standardUserDefaults()->startAtLogin());
+    core->welcomeWindowController()->window()->performClose();
+    EXPECT_TRUE(mainWindowShown());
+    EXPECT_EQ(engine->windowArray(), panels) << "a started engine is not restarted";
 }
 
 }
