@@ -1,7 +1,9 @@
 #include <platform/Backend.h>
+#include <platform/Immortal.h>
 #include <platform/RunLoop.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Event.h>
+#include <platform/ui/InterfaceFile.h>
 
 #include <algorithm>
 
@@ -11,8 +13,11 @@ ApplicationDelegate::~ApplicationDelegate() = default;
 
 std::shared_ptr<Application> Application::sharedApplication()
 {
-    static const auto application = std::make_shared<Application>();
-    return application;
+    // NOTE: never destroyed. The main interface file's objects (the delegate, and what it made) go
+    // with the application, and their destructors reach singletons that exit may have destroyed
+    // already; the program tears nothing down at quit.
+    static Immortal<std::shared_ptr<Application>> application(std::make_shared<Application>());
+    return application.value;
 }
 
 void Application::beginSheet(const std::shared_ptr<Window>& sheet, const std::shared_ptr<Window>& window, SheetDidEnd didEnd)
@@ -185,7 +190,30 @@ void Application::terminate(const std::shared_ptr<Object>&)
     if (m_terminating)
         return;
     m_terminating = true;
-    RunLoop::main().stop();
+    // NOTE: from inside a menu or a modal session too: every run of the loop ends, the outermost last.
+    RunLoop::main().stopAll();
+}
+
+bool Application::setInterfaceReference(const std::string& name, const std::shared_ptr<Object>& object)
+{
+    if (name == "delegate") {
+        auto delegate = std::dynamic_pointer_cast<ApplicationDelegate>(object);
+        if (!delegate)
+            return false;
+        setDelegate(delegate);
+        return true;
+    }
+    return Responder::setInterfaceReference(name, object);
+}
+
+bool Application::launchWithMainInterfaceFile(const std::string& name)
+{
+    auto objects = InterfaceFile::load(name, shared_from_this());
+    if (!objects)
+        return false;
+    m_mainInterfaceObjects = std::move(*objects);
+    finishLaunching();
+    return true;
 }
 
 }
