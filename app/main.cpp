@@ -9,5 +9,5 @@ int main(int argc, char** argv)
     auto instance = takeSingleInstanceLock();
     if (instance.alreadyRunning)
         return 0;
-    return ns::qt::runApplication(argc, argv, launchTint);
+    return ns::qt::runApplication(argc, argv, launchTint, instance.lock.get());
 }
