@@ -289,11 +289,14 @@ TEST_F(AppLaunchTest, TheFrameworksNoticesHideTheWindowFinishTheLaunchAndSetStar
     EXPECT_TRUE(std::filesystem::exists(configDir.path() / "autostart"));
 }
 
-TEST_F(AppLaunchTest, SupportOpensTheSupportPageAndQuitEndsTheRunFromTheMenu)
+TEST_F(AppLaunchTest, SupportAndRateOpenTheirPagesAndQuitEndsTheRunFromTheMenu)
 {
     launch();
     choose("Support");
-    EXPECT_EQ(ns::HeadlessBackend::active()->openedURLs(), std::vector<std::string> { std::string(NVLinkTable::links().supportURL) });
+    choose("Rate Dusk Warden");
+    EXPECT_EQ(ns::HeadlessBackend::active()->openedURLs(), (std::vector<std::string> {
+        std::string(NVLinkTable::links().supportURL), NVCore::storePageAddress(std::string(NVLinkTable::links().appStoreID)) }))
+        << "the store identifier the launch handed the framework";
     // A timer a day away would keep the loop running; Quit must end it.
     ns::RunLoop::main().after(86'400'000'000'000, [] { });
     ns::RunLoop::main().async([this] { choose("Quit Dusk Warden"); });
