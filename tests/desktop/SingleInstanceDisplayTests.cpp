@@ -5,7 +5,6 @@
 #include <core/ColorUtilities.h>
 
 #include <platform/Color.h>
-#include <platform/UserDefaults.h>
 
 #include <gtest/gtest.h>
 
@@ -51,12 +50,7 @@ TEST_F(SingleInstanceDisplayTest, ASecondStartSaysSoOnceAndLeavesTheSingleTint)
 // brings the window back and ends.
 TEST_F(SingleInstanceDisplayTest, ASecondStartReopensTheRunningInstanceWhichShowsItsMainWindow)
 {
-    std::filesystem::create_directories(session.configHome());
-    {
-        ns::UserDefaults file(session.settingsFile());
-        file.setBool("NVCWelcomeWindowShown", true);
-        file.setBool("hideWindowOnStartup", true);
-    }
+    session.storeQuietSettings();
     ASSERT_TRUE(session.startCompositor());
     ASSERT_TRUE(session.startTrayHost());
     auto* first = session.startProgram();

@@ -46,9 +46,8 @@ protected:
     // A program that has run before (no welcome window) and keeps its main window for later.
     void seed(bool showIconInDock = false, bool hideWindowOnStartup = true)
     {
-        std::filesystem::create_directories(session.configHome());
+        session.storeQuietSettings();
         ns::UserDefaults file(session.settingsFile());
-        file.setBool("NVCWelcomeWindowShown", true);
         file.setBool("hideWindowOnStartup", hideWindowOnStartup);
         file.setBool("showIconInDock", showIconInDock);
     }
