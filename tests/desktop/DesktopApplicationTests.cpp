@@ -1,5 +1,6 @@
 // The desktop side of the application on Qt's offscreen platform: status items as tray icons, the
-// end of a launch without a tray, termination signals and a later start's reopen.
+// end of a launch without a tray, activation by focus, the dark palette, termination signals and
+// a later start's reopen.
 
 #include "../support/TestSupport.h"
 #include "OffscreenBackend.h"
@@ -55,7 +56,7 @@ public:
     int activations = 0;
 };
 
-class TrayIconTest : public ::testing::Test {
+class DesktopApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -81,7 +82,7 @@ protected:
     char* arguments[2] = { m_name, nullptr };
 };
 
-TEST_F(TrayIconTest, AnItemShowsWhatItsWindowDrewAtTheScreensPixelRatioAndNoWindowOfItsOwn)
+TEST_F(DesktopApplicationTest, AnItemShowsWhatItsWindowDrewAtTheScreensPixelRatioAndNoWindowOfItsOwn)
 {
     ASSERT_TRUE(dw::test::installOffscreenBackend(folder.path(), platform, arguments));
     auto& backend = *ns::qt::QtBackend::active();
@@ -113,7 +114,7 @@ TEST_F(TrayIconTest, AnItemShowsWhatItsWindowDrewAtTheScreensPixelRatioAndNoWind
     EXPECT_FALSE(backend.trayIconFor(*item));
 }
 
-TEST_F(TrayIconTest, TheApplicationIsActiveWhileOneOfItsWindowsHasTheFocus)
+TEST_F(DesktopApplicationTest, TheApplicationIsActiveWhileOneOfItsWindowsHasTheFocus)
 {
     ASSERT_TRUE(dw::test::installOffscreenBackend(folder.path(), platform, arguments));
     auto application = ns::Application::sharedApplication();
@@ -141,7 +142,7 @@ TEST_F(TrayIconTest, TheApplicationIsActiveWhileOneOfItsWindowsHasTheFocus)
     EXPECT_EQ(delegate->activations, 2) << "the launch's activation, then this one";
 }
 
-TEST_F(TrayIconTest, TheAppearanceIsDarkWhileTheDesktopsPaletteIs)
+TEST_F(DesktopApplicationTest, TheAppearanceIsDarkWhileTheDesktopsPaletteIs)
 {
     ASSERT_TRUE(dw::test::installOffscreenBackend(folder.path(), platform, arguments));
     auto& backend = *ns::qt::QtBackend::active();
@@ -153,7 +154,7 @@ TEST_F(TrayIconTest, TheAppearanceIsDarkWhileTheDesktopsPaletteIs)
     }
 }
 
-TEST_F(TrayIconTest, WithoutATrayTheLogSaysSoOnceAndTheLaunchEndsWithAReopen)
+TEST_F(DesktopApplicationTest, WithoutATrayTheLogSaysSoOnceAndTheLaunchEndsWithAReopen)
 {
     testing::internal::CaptureStderr();
     int status = run([] {
@@ -172,7 +173,7 @@ TEST_F(TrayIconTest, WithoutATrayTheLogSaysSoOnceAndTheLaunchEndsWithAReopen)
     EXPECT_NE(log.find("there is no X display for an XEmbed tray"), std::string::npos) << log;
 }
 
-TEST_F(TrayIconTest, WithoutStatusItemsTheTrayIsNotLookedFor)
+TEST_F(DesktopApplicationTest, WithoutStatusItemsTheTrayIsNotLookedFor)
 {
     testing::internal::CaptureStderr();
     int status = run([] { ns::RunLoop::main().async([] { ns::RunLoop::main().stop(); }); });
@@ -182,7 +183,7 @@ TEST_F(TrayIconTest, WithoutStatusItemsTheTrayIsNotLookedFor)
     EXPECT_EQ(log.find("tray"), std::string::npos) << log;
 }
 
-TEST_F(TrayIconTest, ALaterStartsRequestReopensTheApplication)
+TEST_F(DesktopApplicationTest, ALaterStartsRequestReopensTheApplication)
 {
     auto result = ns::InstanceLock::acquire(folder.path(), "tray-icon-tests.lock");
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<ns::InstanceLock>>(result));
@@ -194,7 +195,7 @@ TEST_F(TrayIconTest, ALaterStartsRequestReopensTheApplication)
     EXPECT_EQ(delegate->reopens, 1) << "the delegate heard the reopen, which ended the run";
 }
 
-class TerminationSignalTest : public TrayIconTest, public ::testing::WithParamInterface<int> { };
+class TerminationSignalTest : public DesktopApplicationTest, public ::testing::WithParamInterface<int> { };
 
 TEST_P(TerminationSignalTest, EndsTheRunCleanlyWithStatusZeroAndGivesTheSignalBack)
 {
