@@ -13,7 +13,11 @@ int main(int argc, char** argv)
     // NOTE: the main interface file makes its delegate by class name: the class must be linked in.
     static_cast<void>(AppDelegate::staticClassInfo());
     return ns::qt::runApplication(argc, argv, [] {
-        if (!ns::Application::sharedApplication()->launchWithMainInterfaceFile(ns::MainInterfaceFileName))
-            ns::Application::sharedApplication()->terminate(nullptr);
+        auto application = ns::Application::sharedApplication();
+        // The loader has said what is wrong with the file; the program cannot run without it.
+        if (!application->launchWithMainInterfaceFile(ns::MainInterfaceFileName)) {
+            application->setExitStatus(1);
+            application->terminate(nullptr);
+        }
     }, instance.lock.get());
 }

@@ -483,7 +483,7 @@ int runApplication(int argc, char** argv, std::function<void()> didFinishLaunchi
     reopenRequests.reset();
     // NOTE: Qt must go while the process is still in main; windows that outlive this are headless.
     Backend::install(std::make_unique<HeadlessBackend>());
-    return 0;
+    return Application::sharedApplication()->exitStatus();
 }
 
 }

@@ -133,7 +133,8 @@ private:
 // SIGTERM or SIGINT, which terminate it); Qt is torn down before it returns. With status items
 // but no tray to show them, the launch ends with a reopen, so that the main window shows. A
 // request on `instance`'s reopen channel (a second start) reopens the application. Answers the
-// process's exit status: 0, or 1 when there is no display.
+// process's exit status: the application's (0 unless a failure set another), or 1 when there is
+// no display.
 int runApplication(int argc, char** argv, std::function<void()> didFinishLaunching, InstanceLock* instance = nullptr);
 
 }

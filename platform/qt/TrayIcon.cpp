@@ -9,6 +9,8 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QIconEngine>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -22,6 +24,34 @@ double trayScale()
     auto* screen = QGuiApplication::primaryScreen();
     return screen ? screen->devicePixelRatio() : 1;
 }
+
+// The icon's one picture, handed out as it is. Qt's own pixmap engine would put every size it is
+// asked for into the pixmap cache, whose flush timer then wakes the idle program 30 s later.
+class PictureEngine final : public QIconEngine {
+public:
+    explicit PictureEngine(QPixmap picture) : m_picture(std::move(picture)) { }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawPixmap(rect, m_picture);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        if (m_picture.size() == size)
+            return m_picture;
+        return m_picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        return m_picture.size().scaled(size, Qt::KeepAspectRatio);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return { m_picture.size() }; }
+    QIconEngine* clone() const override { return new PictureEngine(m_picture); }
+
+private:
+    QPixmap m_picture;
+};
 
 }
 
@@ -71,7 +101,8 @@ void TrayIcon::reshow()
 {
     if (m_image.isNull())
         return;
-    m_icon->setIcon(QIcon(QPixmap::fromImage(m_image)));
+    // NOTE: QIcon takes ownership of its engine.
+    m_icon->setIcon(QIcon(new PictureEngine(QPixmap::fromImage(m_image))));
     if (!m_icon->isVisible())
         m_icon->show();
 }

@@ -89,6 +89,9 @@ public:
     // Ends the application: the main run loop stops and the program's start returns status 0.
     void terminate(const std::shared_ptr<Object>& sender);
     bool isTerminating() const { return m_terminating; }
+    // What the program's start answers once the run loop has ended: 0 unless a failure set another.
+    int exitStatus() const { return m_exitStatus; }
+    void setExitStatus(int status) { m_exitStatus = status; }
 
     // The program's start: loads the main interface file with the application as its owner (the
     // object its "delegate" outlet names becomes the delegate; the file's objects live as long as
@@ -120,6 +123,7 @@ private:
     std::vector<std::shared_ptr<Object>> m_mainInterfaceObjects;
     bool m_active = false;
     bool m_terminating = false;
+    int m_exitStatus = 0;
     int m_activationPolicy = 0;
 };
 

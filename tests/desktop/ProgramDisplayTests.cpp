@@ -4,6 +4,7 @@
 
 #include <core/ColorUtilities.h>
 
+#include <platform/Bundle.h>
 #include <platform/Color.h>
 #include <platform/UserDefaults.h>
 
@@ -72,6 +73,23 @@ TEST_F(ProgramDisplayTest, WithoutCompositingManagerTheScreenIsNotCoveredAndTheL
     ASSERT_TRUE(seen);
     EXPECT_EQ(*seen, kWhite) << describe(*seen);
     expectClickReachesBackground(1280, 400);
+}
+
+// A copy of the program whose resources lack the main interface file: it cannot run, and says so
+// with a failure status rather than ending as if all were well.
+TEST_F(ProgramDisplayTest, WithoutItsMainInterfaceFileTheProgramEndsWithAFailureStatus)
+{
+    auto resources = ns::Bundle::resourcesForExecutable(programPath());
+    ASSERT_TRUE(resources);
+    auto copy = session.directory() / "copy";
+    std::filesystem::create_directories(copy / "bin");
+    std::filesystem::create_directories(copy / "resources");
+    std::filesystem::copy_file(programPath(), copy / "bin" / "dusk-warden");
+    std::filesystem::copy_file(*resources / "Info.plist", copy / "resources" / "Info.plist");
+    auto* program = session.startClient("copy", { "env", "XDG_CONFIG_HOME=" + session.configHome().string(), (copy / "bin" / "dusk-warden").string() });
+    ASSERT_TRUE(program);
+    EXPECT_EQ(program->waitForExit(), 1) << program->output();
+    EXPECT_NE(program->output().find("MainMenu"), std::string::npos) << program->output();
 }
 
 // The left monitor's display, by its EDID.

@@ -33,7 +33,9 @@ TEST_F(SingleInstanceDisplayTest, ASecondStartSaysSoOnceAndLeavesTheSingleTint)
     EXPECT_EQ(second->count(kAlreadyRunningLine), 1u) << second->output();
     EXPECT_EQ(second->count("\n"), 1u) << "one line and nothing else: " << second->output();
     EXPECT_FALSE(first->waitForExit(0ms)) << "the first instance runs on";
-    auto seen = session.pixel(640, 400);
+    // NOTE: the second start brings the first one's main window up in the middle of the screen:
+    // the tint is looked at beside it.
+    auto seen = session.pixel(100, 400);
     ASSERT_TRUE(seen);
     EXPECT_TRUE(isClose(*seen, single, 2)) << "the tint at twice the strength: " << describe(*seen);
 
