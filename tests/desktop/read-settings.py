@@ -1,0 +1,18 @@
+#!/usr/bin/env python3
+# Prints each top-level key of a property list with its value, read with Python's own reader:
+# "KEY<TAB>VALUE", the value in Python's spelling, data in hexadecimal, dates in ISO form.
+import datetime
+import plistlib
+import sys
+
+with open(sys.argv[1], "rb") as file:
+    settings = plistlib.load(file)
+for key in sorted(settings):
+    value = settings[key]
+    if isinstance(value, bytes):
+        value = value.hex()
+    elif isinstance(value, datetime.datetime):
+        value = value.isoformat()
+    else:
+        value = repr(value)
+    print(f"{key}\t{value}")
