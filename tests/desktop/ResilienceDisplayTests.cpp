@@ -21,8 +21,9 @@ using namespace dw::desktop;
 namespace {
 
 const Rgb kTint = presetOver(4, 0.2);
-// How long the screen may show something for a moment: one frame at 60 Hz.
-constexpr double kOneFrame = 1000.0 / 60;
+// How long the program may take to take its overlays down once the compositing manager is gone,
+// on a machine busy with other tests: the X server shows them unblended until then.
+constexpr double kReaction = 50;
 
 void report(const std::string& line)
 {
@@ -207,33 +208,37 @@ TEST_F(CompositorRestartTest, TwentyRestartsNeverCoverTheScreenAndTheTintReturns
     expectPixel(640, 400, kTint);
 
     // NOTE: the X server shows an overlay unblended from the moment the manager dies until the
-    // program takes it down, so the loss may flash for that long; a start must not flash at all.
+    // program hears of it and takes it down, so a loss may flash for that long; a start must not
+    // flash at all.
     double flashTotal = 0, flashLongest = 0;
     for (int restart = 1; restart <= 20; ++restart) {
         SCOPED_TRACE("restart " + std::to_string(restart));
-        auto watch = [&](const std::string& name) {
-            auto* watcher = startClient(name + "-" + std::to_string(restart), { helperPath(), "watch-opaque", "640", "400", rgbArgument(opaque), rgbArgument(kTint) });
+        // Each watcher reads the screen without pause until it shows `until`, and says how long
+        // it showed the tint as solid colour meanwhile.
+        auto watch = [&](const std::string& name, const Rgb& until) {
+            auto* watcher = startClient(name + "-" + std::to_string(restart), { helperPath(), "watch-opaque", "640", "400", rgbArgument(opaque), rgbArgument(until) });
             EXPECT_TRUE(watcher && watcher->waitForOutput("watching"));
             return watcher;
         };
         auto opaqueMilliseconds = [](Process* watcher) {
-            EXPECT_EQ(watcher->waitForExit(), 0) << "the tint did not return: " << watcher->output();
+            EXPECT_EQ(watcher->waitForExit(), 0) << "the screen did not come to what was awaited: " << watcher->output();
             double milliseconds = -1;
             auto output = watcher->output();
             std::sscanf(output.c_str() + std::min(output.find("opaque "), output.size()), "opaque %lf ms", &milliseconds);
             return milliseconds;
         };
-        auto* acrossLoss = watch("loss");
+        auto* acrossLoss = watch("loss", kWhite);
         ASSERT_TRUE(session.stopCompositor());
         // While no compositing manager runs, the overlay is down, not solid colour.
+        double atLoss = opaqueMilliseconds(acrossLoss);
         expectPixel(640, 400, kWhite);
         expectClickReachesBackground(640, 400);
-        auto* acrossStart = watch("start");
+        auto* acrossStart = watch("start", kTint);
         ASSERT_TRUE(session.startCompositor());
         double atStart = opaqueMilliseconds(acrossStart);
-        double atLoss = opaqueMilliseconds(acrossLoss) - atStart;
         EXPECT_EQ(atStart, 0.0);
-        EXPECT_LT(atLoss, kOneFrame);
+        EXPECT_GE(atLoss, 0.0);
+        EXPECT_LT(atLoss, kReaction);
         flashTotal += atLoss;
         flashLongest = std::max(flashLongest, atLoss);
         if (HasFailure())

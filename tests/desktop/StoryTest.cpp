@@ -23,14 +23,6 @@ namespace {
 
 constexpr const char* kFakeTimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
-std::string currentTestName()
-{
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "story";
-    std::replace(name.begin(), name.end(), '/', '_');
-    return name;
-}
-
 bool hasClass(Display* display, ::Window window, const char* name)
 {
     XClassHint hint {};
@@ -314,11 +306,11 @@ void StoryTest::pressKeys(const std::string& keys)
     session.xdotool("key --delay 30 " + keys);
 }
 
-std::filesystem::path StoryTest::shoot(const std::string& moment)
+std::filesystem::path StoryTest::shoot(const std::string& story, const std::string& moment)
 {
     std::filesystem::path folder = DW_SCREENSHOTS;
     std::filesystem::create_directories(folder);
-    auto path = folder / (currentTestName() + "-" + moment + ".png");
+    auto path = folder / (story + "-" + moment + ".png");
     session.run({ "import", "-window", "root", path.string() });
     return path;
 }

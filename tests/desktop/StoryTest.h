@@ -73,8 +73,8 @@ protected:
     void typeText(const std::string& text);
     void pressKeys(const std::string& keys);
 
-    // Saves what the screen shows as build/screenshots/TEST-MOMENT.png and answers the path.
-    std::filesystem::path shoot(const std::string& moment);
+    // Saves what the screen shows as build/screenshots/STORY-MOMENT.png and answers the path.
+    std::filesystem::path shoot(const std::string& story, const std::string& moment);
 
     // A further X server for tests that take it away; its clients take `display` for $DISPLAY.
     struct SpareServer {
