@@ -61,8 +61,15 @@ unsigned seedOfRun()
     return seed;
 }
 
-// Memory may settle after the first steps; from then on it must stay flat.
-constexpr long kFlatKilobytes = 2048;
+// Memory may settle after the first steps; from then on it must stay flat. The sanitizers' own
+// bookkeeping grows a little with every allocation.
+#ifdef DW_SANITIZED
+constexpr long kFlatKilobytes = 3072;
+#else
+constexpr long kFlatKilobytes = 1024;
+#endif
+// Under AddressSanitizer freed memory would be held back and look like growth.
+const std::vector<std::string> kReuseFreedMemory = { "ASAN_OPTIONS+=quarantine_size_mb=0" };
 constexpr int kSteps = 100;
 constexpr int kSettledStep = 10;
 
@@ -96,7 +103,7 @@ TEST_F(HotPlugTest, AHundredRandomStepsLeaveOverlaysExactlyOnTheScreensAndMemory
     bool present[3] = { true, true, false };
     ASSERT_EQ(session.run(addMonitor(kSlots[0], true)), 0);
     ASSERT_EQ(session.run(addMonitor(kSlots[1], false)), 0);
-    auto* program = startProgram();
+    auto* program = startProgram(kReuseFreedMemory);
     ASSERT_TRUE(program);
 
     long settled = 0, last = 0;
@@ -150,7 +157,7 @@ TEST_F(SleepWakeCyclesTest, AHundredCyclesSomeMillisecondsApartEndWithOneOverlay
     ASSERT_EQ(session.run(kLeftMonitor), 0);
     ASSERT_EQ(session.run(kRightMonitor), 0);
     const std::vector<Rect> screens = { { 0, 0, 1280, 800 }, { 1280, 0, 1280, 800 } };
-    auto* program = startProgram();
+    auto* program = startProgram(kReuseFreedMemory);
     ASSERT_TRUE(program);
     std::vector<OverlayWindow> seen;
     ASSERT_TRUE(waitForOverlays(screens, &seen));

@@ -133,8 +133,9 @@ std::vector<std::string> StoryTest::clockAt(const std::string& time)
     char day[16];
     std::strftime(day, sizeof day, "%Y-%m-%d", std::localtime(&now));
     // NOTE: the real monotonic clock stays, so the program's timers and the test's deadlines agree.
+    // Under AddressSanitizer a preloaded library comes before its runtime.
     return { "LD_PRELOAD=" + std::string(kFakeTimeLibrary), "FAKETIME=@" + std::string(day) + " " + time + ":00",
-        "FAKETIME_DONT_FAKE_MONOTONIC=1", "DW_FAKETIME=1" };
+        "FAKETIME_DONT_FAKE_MONOTONIC=1", "ASAN_OPTIONS+=verify_asan_link_order=0" };
 }
 
 Process* StoryTest::startProgram(const std::vector<std::string>& extraEnvironment)
@@ -143,13 +144,15 @@ Process* StoryTest::startProgram(const std::vector<std::string>& extraEnvironmen
     auto env = environment();
     for (const auto& entry : extraEnvironment) {
         auto equals = entry.find('=');
-        if (entry.starts_with("DW_FAKETIME=")) {
-            // Under AddressSanitizer a preloaded library comes before its runtime.
-            const char* asan = std::getenv("ASAN_OPTIONS");
-            replaceEntry(env, "ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0");
+        std::string name = entry.substr(0, equals), value = entry.substr(equals + 1);
+        if (name.ends_with("+")) {
+            name.pop_back();
+            std::string old = replaceEntry(env, name, value);
+            if (!old.empty())
+                replaceEntry(env, name, old + ":" + value);
             continue;
         }
-        replaceEntry(env, entry.substr(0, equals), entry.substr(equals + 1));
+        replaceEntry(env, name, value);
     }
     auto program = Process::start({ programPath() }, env, session.directory() / ("program-" + std::to_string(m_processes.size()) + ".log"));
     if (!program)

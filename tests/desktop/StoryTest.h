@@ -44,6 +44,7 @@ protected:
     static std::vector<std::string> clockAt(const std::string& time);
 
     // The program, its settings in session.configHome(); answers once its process has started.
+    // An entry "NAME+=VALUE" of `extraEnvironment` adds to a list such as ASAN_OPTIONS.
     Process* startProgram(const std::vector<std::string>& extraEnvironment = {});
     // Another client with the story's environment; it ends with the test.
     Process* startClient(const std::string& name, const std::vector<std::string>& argv, bool withInput = false,
