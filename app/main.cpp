@@ -1,7 +1,8 @@
-#include <app/Launch.h>
+#include <app/AppDelegate.h>
 #include <app/SingleInstance.h>
 
 #include <platform/qt/QtBackend.h>
+#include <platform/ui/Application.h>
 
 int main(int argc, char** argv)
 {
@@ -9,5 +10,10 @@ int main(int argc, char** argv)
     auto instance = takeSingleInstanceLock();
     if (instance.alreadyRunning)
         return 0;
-    return ns::qt::runApplication(argc, argv, launchTint);
+    // NOTE: the main interface file makes its delegate by class name: the class must be linked in.
+    static_cast<void>(AppDelegate::staticClassInfo());
+    return ns::qt::runApplication(argc, argv, [] {
+        if (!ns::Application::sharedApplication()->launchWithMainInterfaceFile(ns::MainInterfaceFileName))
+            ns::Application::sharedApplication()->terminate(nullptr);
+    });
 }

@@ -97,7 +97,7 @@ std::size_t RunLoop::runDueItems(RunLoopMode mode)
             item.work();
         }
         ++ran;
-        if (m_stopRequests)
+        if (m_stopRequests || m_stoppingAll)
             break;
     }
     prune();
@@ -130,8 +130,19 @@ void RunLoop::run(RunLoopMode mode)
 
 void RunLoop::spin(std::optional<Date> limit, RunLoopMode mode)
 {
+    ++m_depth;
+    struct Leave {
+        RunLoop& loop;
+        ~Leave()
+        {
+            if (--loop.m_depth == 0)
+                loop.m_stoppingAll = false;
+        }
+    } leave { *this };
     while (true) {
         runDueItems(mode);
+        if (m_stoppingAll)
+            return;
         if (m_stopRequests) {
             --m_stopRequests;
             return;
@@ -155,6 +166,18 @@ void RunLoop::spin(std::optional<Date> limit, RunLoopMode mode)
 void RunLoop::stop()
 {
     ++m_stopRequests;
+    Clock::current().wake();
+}
+
+void RunLoop::stopAll()
+{
+    // Outside any run, the next run returns at once.
+    if (!m_depth) {
+        stop();
+        return;
+    }
+    m_stoppingAll = true;
+    m_stopRequests = 0;
     Clock::current().wake();
 }
 

@@ -27,7 +27,10 @@ public:
     void runFor(double seconds, RunLoopMode mode = RunLoopMode::Default);
     // Runs until stop(). On a manual clock it also returns when nothing is left to run.
     void run(RunLoopMode mode = RunLoopMode::Default);
+    // Ends the innermost run of the loop.
     void stop();
+    // Ends every run of the loop, the nested ones (a menu's, a modal session's) and the outermost.
+    void stopAll();
 
     // Runs what is due now in `mode`, without waiting; answers how many items ran.
     std::size_t runDueItems(RunLoopMode mode);
@@ -67,6 +70,8 @@ private:
     HookId m_nextHook = 1;
     std::uint64_t m_wakeUps = 0;
     int m_stopRequests = 0;
+    int m_depth = 0;
+    bool m_stoppingAll = false;
     bool m_displayRequested = false;
 };
 

@@ -47,6 +47,7 @@ System::Profile System::Profile::v10_10()
     p.classes.insert({ "NSVisualEffectView", "NSClickGestureRecognizer" });
     p.instanceOperations["NSWindow"].insert("titlebarAppearsTransparent");
     p.instanceOperations["NSStatusItem"].insert("button");
+    p.symbols.insert("NSAppearanceNameVibrantDark");
     return p;
 }
 
@@ -73,6 +74,11 @@ bool System::classRespondsToSelector(const std::string& className, const std::st
 bool System::instancesRespondToSelector(const std::string& className, const std::string& selector)
 {
     return classExists(className) && answers(profile().instanceOperations, className, selector);
+}
+
+bool System::symbolExists(const std::string& name)
+{
+    return profile().symbols.contains(name);
 }
 
 double System::foundationVersionNumber()

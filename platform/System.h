@@ -20,6 +20,8 @@ public:
         // By class name: the operations the class itself answers, and those its instances answer.
         std::map<std::string, std::set<std::string>> classOperations;
         std::map<std::string, std::set<std::string>> instanceOperations;
+        // Weakly linked constants that the system defines ("NSAppearanceNameVibrantDark").
+        std::set<std::string> symbols;
 
         static Profile v10_8();
         static Profile v10_9();
@@ -34,6 +36,7 @@ public:
     static bool classRespondsToSelector(const std::string& className, const std::string& selector);
     static bool instancesRespondToSelector(const std::string& className, const std::string& selector);
     static double foundationVersionNumber();
+    static bool symbolExists(const std::string& name);
 };
 
 }

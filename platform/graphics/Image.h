@@ -34,6 +34,10 @@ public:
     // The file to draw at `scale` device pixels a point: the 2x one from 1.5 up, when there is one.
     const std::filesystem::path& pathForScale(double scale) const;
     Size size() const { return m_size; }
+    // A template image is a mask: the desktop draws it in the colours of where it shows (a tray).
+    bool isTemplate() const { return m_template; }
+    // NOTE: how the image is drawn, not what it holds, so shared (const) images may be marked.
+    void setTemplate(bool flag) const { m_template = flag; }
     std::string description() const override;
 
     Image(std::filesystem::path, Size, std::filesystem::path doubleScalePath = {});
@@ -42,6 +46,7 @@ private:
     std::filesystem::path m_path;
     Size m_size;
     std::filesystem::path m_doubleScalePath;
+    mutable bool m_template = false;
 };
 
 }

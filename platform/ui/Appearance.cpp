@@ -1,3 +1,5 @@
+#include <platform/Backend.h>
+#include <platform/System.h>
 #include <platform/ui/Appearance.h>
 
 #include <map>
@@ -14,6 +16,19 @@ std::shared_ptr<Appearance> Appearance::appearanceNamed(const std::string& name)
     }();
     auto it = named.find(name);
     return it == named.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<Appearance> Appearance::currentAppearance()
+{
+    bool dark = vibrantDarkName() && Backend::current().prefersDarkAppearance();
+    return appearanceNamed(dark ? AppearanceNameVibrantDark : AppearanceNameAqua);
+}
+
+std::optional<std::string> Appearance::vibrantDarkName()
+{
+    if (!System::symbolExists(AppearanceNameVibrantDark))
+        return std::nullopt;
+    return std::string(AppearanceNameVibrantDark);
 }
 
 }

@@ -3,6 +3,7 @@
 #include <platform/Object.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ns {
@@ -17,6 +18,11 @@ class Appearance final : public Object {
 public:
     // None for a name the platform does not know.
     static std::shared_ptr<Appearance> appearanceNamed(const std::string& name);
+    // The appearance in force: vibrant dark where the system has it and the desktop's colour
+    // scheme is dark, aqua otherwise.
+    static std::shared_ptr<Appearance> currentAppearance();
+    // The vibrant-dark name, a weakly linked constant: none on systems that lack it.
+    static std::optional<std::string> vibrantDarkName();
 
     const std::string& name() const { return m_name; }
     std::string description() const override { return "<Appearance: " + m_name + ">"; }

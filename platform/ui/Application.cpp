@@ -2,6 +2,7 @@
 #include <platform/RunLoop.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Event.h>
+#include <platform/ui/InterfaceFile.h>
 
 #include <algorithm>
 
@@ -185,7 +186,30 @@ void Application::terminate(const std::shared_ptr<Object>&)
     if (m_terminating)
         return;
     m_terminating = true;
-    RunLoop::main().stop();
+    // NOTE: from inside a menu or a modal session too: every run of the loop ends, the outermost last.
+    RunLoop::main().stopAll();
+}
+
+bool Application::setInterfaceReference(const std::string& name, const std::shared_ptr<Object>& object)
+{
+    if (name == "delegate") {
+        auto delegate = std::dynamic_pointer_cast<ApplicationDelegate>(object);
+        if (!delegate)
+            return false;
+        setDelegate(delegate);
+        return true;
+    }
+    return Responder::setInterfaceReference(name, object);
+}
+
+bool Application::launchWithMainInterfaceFile(const std::string& name)
+{
+    auto objects = InterfaceFile::load(name, shared_from_this());
+    if (!objects)
+        return false;
+    m_mainInterfaceObjects = std::move(*objects);
+    finishLaunching();
+    return true;
 }
 
 }

@@ -15,6 +15,9 @@ namespace ns {
 
 enum class ActivationPolicy;
 
+// The name of the main interface file in the bundle's resources.
+inline constexpr const char* MainInterfaceFileName = "MainMenu";
+
 // What the application tells its delegate: the two halves of the launch, each activation, and a
 // reopen (a second start of the program while this one runs).
 class ApplicationDelegate {
@@ -87,6 +90,14 @@ public:
     void terminate(const std::shared_ptr<Object>& sender);
     bool isTerminating() const { return m_terminating; }
 
+    // The program's start: loads the main interface file with the application as its owner (the
+    // object its "delegate" outlet names becomes the delegate; the file's objects live as long as
+    // the application), then finishLaunching. False, after the loader's log line, when the file
+    // cannot be loaded: nothing is launched then.
+    bool launchWithMainInterfaceFile(const std::string& name);
+
+    bool setInterfaceReference(const std::string& name, const std::shared_ptr<Object>& object) override;
+
     Application() = default;
 
 private:
@@ -106,6 +117,7 @@ private:
     std::optional<ModalResponse> m_modalResponse;
     int m_modalDepth = 0;
     std::weak_ptr<ApplicationDelegate> m_delegate;
+    std::vector<std::shared_ptr<Object>> m_mainInterfaceObjects;
     bool m_active = false;
     bool m_terminating = false;
     int m_activationPolicy = 0;

@@ -31,8 +31,9 @@ public:
     // Separators are never enabled.
     bool isEnabled() const { return m_enabled && !m_separator; }
     void setEnabled(bool flag) { m_enabled = flag; }
-    const std::shared_ptr<Object>& representedObject() const { return m_representedObject; }
-    void setRepresentedObject(std::shared_ptr<Object> object) { m_representedObject = std::move(object); }
+    // Whatever the item's owner keeps with it (a boolean, an object); none at first.
+    const Value& representedObject() const { return m_representedObject; }
+    void setRepresentedObject(Value object) { m_representedObject = std::move(object); }
 
     std::shared_ptr<Object> target() const { return m_target.lock(); }
     void setTarget(const std::weak_ptr<Object>& target) { m_target = target; }
@@ -59,7 +60,7 @@ private:
     long m_tag = 0;
     bool m_separator = false;
     bool m_enabled = true;
-    std::shared_ptr<Object> m_representedObject;
+    Value m_representedObject;
     std::weak_ptr<Object> m_target;
     std::weak_ptr<Menu> m_menu;
 };

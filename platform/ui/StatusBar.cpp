@@ -1,11 +1,14 @@
 #include <platform/Backend.h>
+#include <platform/RunLoop.h>
 #include <platform/Screen.h>
+#include <platform/System.h>
 #include <platform/Window.h>
 #include <platform/graphics/GraphicsContext.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Event.h>
 #include <platform/ui/Menu.h>
 #include <platform/ui/StatusBar.h>
+#include <platform/ui/StatusBarButton.h>
 #include <platform/ui/View.h>
 
 #include <algorithm>
@@ -22,6 +25,16 @@ std::shared_ptr<StatusBar> StatusBar::systemStatusBar()
 {
     static const auto bar = std::make_shared<StatusBar>();
     return bar;
+}
+
+StatusBar::StatusBar()
+{
+    // NOTE: the bar lives as long as the process (systemStatusBar holds it), so the hook may refer to it.
+    RunLoop::main().addDisplayPassHook([this] {
+        auto items = m_items;
+        for (auto& item : items)
+            item->displayIfNeeded();
+    });
 }
 
 double StatusBar::thickness() const
@@ -60,6 +73,13 @@ void StatusItem::attach(double length)
     m_length = length;
     double width = length < 0 ? kVariableLengthWidth : length;
     m_window = Window::make(makeRect(0, 0, width, StatusBar::systemStatusBar()->thickness()), WindowStyleMaskBorderless, BackingStoreType::Buffered, true);
+    // The tray shows through wherever the item draws nothing.
+    m_window->setBackgroundColor(Color::calibratedWhite(0, 0));
+    if (System::instancesRespondToSelector("NSStatusItem", "button")) {
+        m_button = std::make_shared<StatusBarButton>(makeRect(0, 0, width, m_window->frame().height()));
+        m_button->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
+        m_window->setContentView(m_button);
+    }
     Backend::current().statusItemDidChange(*this);
 }
 
@@ -104,8 +124,25 @@ void StatusItem::popUpStatusItemMenu(const std::shared_ptr<Menu>& menu)
     menu->popUpMenuPositioningItem(nullptr, frame.origin, nullptr);
 }
 
-void StatusItem::drawStatusBarBackgroundInRect(Rect, bool)
+void StatusItem::drawStatusBarBackgroundInRect(Rect rect, bool highlight)
 {
+    auto* context = GraphicsContext::current();
+    if (!context || !highlight)
+        return;
+    context->saveGraphicsState();
+    context->setFillColor(Color::calibratedRGB(0.19, 0.45, 0.88, 1));
+    context->fillRect(rect);
+    context->restoreGraphicsState();
+}
+
+void StatusItem::displayIfNeeded()
+{
+    if (m_willDisplay)
+        m_willDisplay();
+    if (!m_window || !m_window->viewsNeedDisplay())
+        return;
+    Backend::current().displayWindow(*m_window);
+    Backend::current().statusItemDidChange(*this);
 }
 
 void StatusItem::performClick(bool rightButton, unsigned modifierFlags)

@@ -3,6 +3,7 @@
 #include <platform/Geometry.h>
 #include <platform/Object.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,7 +33,7 @@ public:
     // The item whose window this is, if any: the backend shows such a window as a tray icon.
     std::shared_ptr<StatusItem> statusItemForWindow(const Window& window) const;
 
-    StatusBar() = default;
+    StatusBar();
 
 private:
     std::vector<std::shared_ptr<StatusItem>> m_items;
@@ -48,7 +49,7 @@ public:
     double length() const { return m_length; }
     void setLength(double length);
 
-    // None on the older profile.
+    // None on the older profile (where the platform's status item does not answer "button").
     std::shared_ptr<StatusBarButton> button() const;
     std::shared_ptr<View> view() const;
     void setView(const std::shared_ptr<View>& view);
@@ -59,9 +60,16 @@ public:
     // Pops `menu` up at the item and tracks it, the run loop in its event-tracking mode; returns
     // when the menu has closed (after its delegate heard menuDidClose and the chosen action went out).
     void popUpStatusItemMenu(const std::shared_ptr<Menu>& menu);
-    // Fills `rect` (in the current graphics context) with the tray's background; highlighted, the
-    // colour of an open menu's item.
+    // Fills `rect` (in the current graphics context) with the tray's background: the tray's own
+    // shows through unless highlighted, when it takes the colour of an open menu's item.
     void drawStatusBarBackgroundInRect(Rect rect, bool highlight);
+
+    // The display pass's part, for every item after each pass: first the item's owner may bring
+    // what it shows up to date (the handler), then, when the window has views to draw, they are
+    // drawn and the backend is told. An item's button asks for a pass when it changes; whoever
+    // marks the item's view must ask for one too.
+    void setWillDisplayHandler(std::function<void()> handler) { m_willDisplay = std::move(handler); }
+    void displayIfNeeded();
 
     // A click on the icon as the desktop reports it: the events that click makes in the item's
     // window go through Application::sendEvent. With a button: a left-button press, or a right-button
@@ -78,6 +86,7 @@ private:
     std::shared_ptr<Window> m_window;
     std::shared_ptr<StatusBarButton> m_button;
     std::shared_ptr<View> m_view;
+    std::function<void()> m_willDisplay;
 };
 
 }

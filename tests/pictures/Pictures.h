@@ -30,9 +30,12 @@ std::vector<Picture> buttonPictures();
 std::vector<Picture> tablePictures(const std::filesystem::path& scratch);
 std::vector<Picture> switchPictures();
 std::vector<Picture> mainWindowPictures(const std::filesystem::path& scratch);
+std::vector<Picture> statusItemPictures();
 
 // Renders the switch's three images at 1x and 2x into `folder` (NAME.png, NAME@2x.png).
 void writeSwitchImages(const std::filesystem::path& folder);
+// Draws the six status icons at 1x and 2x into `folder` (NAME.png, NAME@2x.png).
+void writeStatusIcons(const std::filesystem::path& folder);
 
 // The picture of that name; throws when there is none.
 Picture pictureNamed(const std::string& name, const std::filesystem::path& scratch);

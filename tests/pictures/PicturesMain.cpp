@@ -1,6 +1,7 @@
 // Renders every picture through the painter context on Qt's offscreen platform into
-// FOLDER/NAME@1x.png and FOLDER/NAME@2x.png, and prints their paths. With --switch-images it
-// renders the switch's images into FOLDER instead (they live in resources/).
+// FOLDER/NAME@1x.png and FOLDER/NAME@2x.png, and prints their paths. With --switch-images or
+// --status-icons it renders the switch's images or the status icons into FOLDER instead (they
+// live in resources/).
 #include "Pictures.h"
 
 #include <platform/qt/QtFontMetrics.h>
@@ -14,15 +15,17 @@
 
 int main(int argc, char** argv)
 {
-    bool switchImages = argc == 3 && std::string(argv[1]) == "--switch-images";
-    if (argc != 2 && !switchImages) {
-        std::fprintf(stderr, "usage: %s [--switch-images] FOLDER\n", argv[0]);
+    std::string option = argc == 3 ? argv[1] : "";
+    bool switchImages = option == "--switch-images";
+    bool statusIcons = option == "--status-icons";
+    if (argc != 2 && !switchImages && !statusIcons) {
+        std::fprintf(stderr, "usage: %s [--switch-images | --status-icons] FOLDER\n", argv[0]);
         return 2;
     }
     std::filesystem::path folder = argv[argc - 1];
     std::filesystem::create_directories(folder);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (!std::getenv("XDG_RUNTIME_DIR") && !switchImages) {
+    if (!std::getenv("XDG_RUNTIME_DIR") && option.empty()) {
         auto runtime = folder / ".runtime";
         std::filesystem::create_directories(runtime);
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
@@ -32,6 +35,10 @@ int main(int argc, char** argv)
     ns::qt::installQtFontMetrics();
     if (switchImages) {
         dw::pictures::writeSwitchImages(folder);
+        return 0;
+    }
+    if (statusIcons) {
+        dw::pictures::writeStatusIcons(folder);
         return 0;
     }
 
