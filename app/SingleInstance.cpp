@@ -8,8 +8,10 @@
 
 namespace {
 
-constexpr const char* kAlreadyRunning = "Dusk Warden is already running for this user on display %@, so this start ends here";
+constexpr const char* kAlreadyRunning = "Dusk Warden is already running for this user on display %@: it is asked to show its window, and this start ends here";
 constexpr const char* kNoLock = "Dusk Warden runs without its one-instance lock: %@";
+constexpr const char* kNoReopenChannel = "A second start of Dusk Warden cannot bring this one forward: %@";
+constexpr const char* kReopenNotAsked = "The running Dusk Warden could not be asked to show its window: %@";
 constexpr const char* kFallbackIdentifier = "dusk-warden";
 
 std::string displayName()
@@ -44,12 +46,18 @@ SingleInstance takeSingleInstanceLock()
         ns::log(kNoLock, error);
         return {};
     }
-    auto result = ns::InstanceLock::acquire(folder, instanceLockName(ns::Bundle::mainBundle().bundleIdentifier(), display));
-    if (auto* lock = std::get_if<std::unique_ptr<ns::InstanceLock>>(&result))
+    auto name = instanceLockName(ns::Bundle::mainBundle().bundleIdentifier(), display);
+    auto result = ns::InstanceLock::acquire(folder, name);
+    if (auto* lock = std::get_if<std::unique_ptr<ns::InstanceLock>>(&result)) {
+        if (!(*lock)->listenForReopen(error))
+            ns::log(kNoReopenChannel, error);
         return { false, std::move(*lock) };
+    }
     auto& failure = std::get<ns::InstanceLock::Failure>(result);
     if (failure.refusal == ns::InstanceLock::Refusal::HeldElsewhere) {
         ns::log(kAlreadyRunning, display.empty() ? std::string("(none)") : display);
+        if (!ns::InstanceLock::requestReopen(folder, name, error))
+            ns::log(kReopenNotAsked, error);
         return { true, nullptr };
     }
     ns::log(kNoLock, failure.error);

@@ -10,8 +10,9 @@
 struct SingleInstance {
     // Whether another instance of the program holds the lock: this one should end at once.
     bool alreadyRunning = false;
-    // Held for the process's life; none when running elsewhere, or when no lock could be made
-    // (the program then runs without one, which the log says).
+    // Held for the process's life, listening for later starts (see runApplication); none when
+    // running elsewhere, or when no lock could be made (the program then runs without one, which
+    // the log says).
     std::unique_ptr<ns::InstanceLock> lock;
 };
 
@@ -20,5 +21,5 @@ struct SingleInstance {
 std::string instanceLockName(const std::string& bundleIdentifier, const std::string& display);
 
 // Takes the lock for the main bundle and $DISPLAY ($WAYLAND_DISPLAY without one) in the user's
-// lock folder; logs one line when another instance holds it.
+// lock folder. When another instance holds it, logs one line and asks that one to reopen.
 SingleInstance takeSingleInstanceLock();

@@ -15,5 +15,5 @@ int main(int argc, char** argv)
     return ns::qt::runApplication(argc, argv, [] {
         if (!ns::Application::sharedApplication()->launchWithMainInterfaceFile(ns::MainInterfaceFileName))
             ns::Application::sharedApplication()->terminate(nullptr);
-    });
+    }, instance.lock.get());
 }

@@ -115,6 +115,9 @@ public:
     // Where the item is on screen, in screen coordinates; its menu pops up at the bottom left.
     // Headless (and when the desktop cannot tell): the item's size at the top right of the main screen.
     virtual Rect statusItemFrame(const StatusItem&) const;
+    // Whether the desktop has a tray that shows the status items at all. Without one the program
+    // must not hide behind its icon: the main window shows at launch. Headless: always.
+    virtual bool isStatusBarAvailable() const { return true; }
     // The height of the tray: the height of every status item.
     virtual double statusBarThickness() const { return 22; }
     // Whether the desktop's colour scheme is dark (the current appearance follows it).

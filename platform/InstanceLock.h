@@ -31,6 +31,21 @@ public:
     // Empty, with `error` set, when there is no safe place.
     static std::filesystem::path userFolder(std::string& error, const std::filesystem::path& sharedFolder = {});
 
+    // The channel of a second start: a datagram socket beside the lock file, in a folder that must
+    // be the user's own and closed to others. The holder listens on it; a later start that finds
+    // the lock held asks the holder to reopen through it, and ends.
+    //
+    // Opens the holder's end (non-blocking; watch reopenDescriptor for input). False, with `error`
+    // set, when the folder is not private or the socket cannot be made.
+    bool listenForReopen(std::string& error);
+    int reopenDescriptor() const { return m_listener; }
+    // Reads every message waiting on the channel; answers how many were reopen requests sent by
+    // this user. Anything else (another user's, a longer or other text) is read and dropped.
+    int takeReopenRequests();
+    // Asks the holder of the lock `name` in `folder` to reopen. False, with `error` set, when no
+    // holder listens there.
+    static bool requestReopen(const std::filesystem::path& folder, const std::string& name, std::string& error);
+
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
@@ -41,6 +56,8 @@ private:
     InstanceLock(int descriptor, std::filesystem::path path) : m_descriptor(descriptor), m_path(std::move(path)) { }
     int m_descriptor;
     std::filesystem::path m_path;
+    int m_listener = -1;
+    std::filesystem::path m_socketPath;
 };
 
 }

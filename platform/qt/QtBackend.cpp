@@ -5,18 +5,24 @@
 #include <platform/qt/QtFontMetrics.h>
 #include <platform/qt/ScreenGeometry.h>
 #include <platform/qt/SleepWatcher.h>
+#include <platform/qt/TerminationSignals.h>
 #include <platform/qt/TopLevelWindow.h>
+#include <platform/qt/Tray.h>
 #include <platform/qt/X11Display.h>
 
+#include <platform/InstanceLock.h>
 #include <platform/Log.h>
 #include <platform/NotificationCenter.h>
 #include <platform/Notifications.h>
 #include <platform/RunLoop.h>
 #include <platform/Window.h>
+#include <platform/ui/Application.h>
+#include <platform/ui/StatusBar.h>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <X11/Xlib.h>
@@ -93,6 +99,10 @@ QtBackend::QtBackend(int argc, char** argv)
         m_compositing = m_compositorWatcher->isCompositing();
     }
 
+    m_tray = std::make_unique<Tray>(m_display, m_x11Screen);
+    m_application->installNativeEventFilter(m_tray.get());
+    QObject::connect(m_application.get(), &QGuiApplication::focusWindowChanged, m_connections.get(), [this](QWindow* window) { focusMoved(window); });
+
     for (auto* screen : QGuiApplication::screens())
         watchScreen(screen);
     QObject::connect(m_application.get(), &QGuiApplication::screenAdded, m_connections.get(), [this](QScreen* screen) {
@@ -138,6 +148,7 @@ QtBackend::~QtBackend()
     m_topLevels.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_overlays.clear();
+    m_tray.reset();
     m_sleepWatcher.reset();
     m_compositorWatcher.reset();
     m_connections.reset();
@@ -229,8 +240,10 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
     if (!OverlayWindow::isOverlay(window)) {
         auto it = m_topLevels.find(window.windowNumber());
         // Made when the window first comes on screen; it reads everything else from the window then.
-        if (it == m_topLevels.end() && window.isVisible())
+        if (it == m_topLevels.end() && window.isVisible()) {
             it = m_topLevels.emplace(window.windowNumber(), std::make_unique<TopLevelWindow>(std::static_pointer_cast<Window>(window.shared_from_this()), m_display)).first;
+            it->second->setHiddenFromTaskbar(m_accessory);
+        }
         if (it == m_topLevels.end())
             return;
         it->second->apply(window);
@@ -256,6 +269,8 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
 
 void QtBackend::displayWindow(Window& window)
 {
+    if (m_tray->display(window))
+        return;
     auto it = m_topLevels.find(window.windowNumber());
     if (it == m_topLevels.end())
         return Backend::displayWindow(window);
@@ -284,6 +299,70 @@ void QtBackend::windowWillBeDestroyed(std::uint64_t windowNumber)
         topLevel->hide();
         topLevel->deleteLater();
     }
+}
+
+void QtBackend::statusItemDidChange(StatusItem& item)
+{
+    m_tray->itemDidChange(item);
+}
+
+void QtBackend::statusItemWillBeRemoved(StatusItem& item)
+{
+    m_tray->itemWillBeRemoved(item);
+}
+
+Rect QtBackend::statusItemFrame(const StatusItem& item) const
+{
+    if (auto geometry = m_tray->geometryOf(item))
+        return nsRectFromQt(*geometry, mainScreenGeometry());
+    return Backend::statusItemFrame(item);
+}
+
+bool QtBackend::isStatusBarAvailable() const
+{
+    return m_tray->isAvailable();
+}
+
+const TrayIcon* QtBackend::trayIconFor(const StatusItem& item) const
+{
+    return m_tray->iconFor(item);
+}
+
+void QtBackend::setActivationPolicy(ActivationPolicy policy)
+{
+    m_accessory = policy == ActivationPolicy::Accessory;
+    for (auto& [number, topLevel] : m_topLevels)
+        topLevel->setHiddenFromTaskbar(m_accessory);
+}
+
+void QtBackend::activateApplication()
+{
+    for (auto& window : Window::orderedWindows()) {
+        auto it = m_topLevels.find(window->windowNumber());
+        if (it == m_topLevels.end() || !it->second->isVisible())
+            continue;
+        it->second->raise();
+        it->second->requestActivate();
+        return;
+    }
+}
+
+void QtBackend::focusMoved(QWindow* focus)
+{
+    auto isOurs = [this](QWindow* window) {
+        return std::any_of(m_topLevels.begin(), m_topLevels.end(), [&](const auto& entry) { return entry.second.get() == window; });
+    };
+    if (focus) {
+        // Menus, dialogs and the tray do not make the program active, nor inactive.
+        if (isOurs(focus))
+            Application::sharedApplication()->setActive(true);
+        return;
+    }
+    // NOTE: the focus passes through none on its way from a window to a menu it opens.
+    RunLoop::main().async([] {
+        if (!QGuiApplication::focusWindow() && !QApplication::activePopupWidget())
+            Application::sharedApplication()->setActive(false);
+    });
 }
 
 void QtBackend::showOrHide(OverlayWindow& overlay)
@@ -320,19 +399,32 @@ void QtBackend::restack()
     }
 }
 
-int runApplication(int argc, char** argv, std::function<void()> didFinishLaunching)
+int runApplication(int argc, char** argv, std::function<void()> didFinishLaunching, InstanceLock* instance)
 {
     auto backend = QtBackend::create(argc, argv);
     if (!backend)
         return 1;
     Backend::install(std::move(backend));
+    TerminationSignals termination([] { Application::sharedApplication()->terminate(nullptr); });
+    std::unique_ptr<QSocketNotifier> reopenRequests;
+    if (instance && instance->reopenDescriptor() >= 0) {
+        reopenRequests = std::make_unique<QSocketNotifier>(instance->reopenDescriptor(), QSocketNotifier::Read);
+        QObject::connect(reopenRequests.get(), &QSocketNotifier::activated, reopenRequests.get(), [instance] {
+            if (instance->takeReopenRequests() > 0)
+                RunLoop::main().async([] { Application::sharedApplication()->reopen(); });
+        });
+    }
     if (didFinishLaunching)
         RunLoop::main().async(std::move(didFinishLaunching));
     RunLoop::main().async([] {
+        // Nowhere to click: the program must not stay out of reach behind an icon nobody sees.
+        if (!StatusBar::systemStatusBar()->statusItems().empty() && !Backend::current().isStatusBarAvailable())
+            Application::sharedApplication()->reopen();
         if (auto* backend = QtBackend::active())
             backend->watchSleep();
     });
     RunLoop::main().run();
+    reopenRequests.reset();
     // NOTE: Qt must go while the process is still in main; windows that outlive this are headless.
     Backend::install(std::make_unique<HeadlessBackend>());
     return 0;

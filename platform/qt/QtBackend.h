@@ -16,12 +16,20 @@ class QTimer;
 struct _XDisplay;
 struct xcb_connection_t;
 
+class QWindow;
+
+namespace ns {
+class InstanceLock;
+}
+
 namespace ns::qt {
 
 class CompositorWatcher;
 class OverlayWindow;
 class SleepWatcher;
 class TopLevelWindow;
+class Tray;
+class TrayIcon;
 
 // The desktop: ns on Qt 6. The run loop waits in Qt's event loop; overlay panels become real
 // click-through windows (shown only while a compositing manager blends them on X11); screens are
@@ -45,6 +53,17 @@ public:
     void windowWillBeDestroyed(std::uint64_t windowNumber) override;
     // The desktop's opener, xdg-open (DesktopOpener.cpp).
     void openURL(const std::string& address) override;
+    // Status items are tray icons (Tray.cpp).
+    void statusItemDidChange(StatusItem&) override;
+    void statusItemWillBeRemoved(StatusItem&) override;
+    Rect statusItemFrame(const StatusItem&) const override;
+    bool isStatusBarAvailable() const override;
+    // Accessory: every top-level window stays out of the taskbar and the window switcher.
+    void setActivationPolicy(ActivationPolicy) override;
+    void activateApplication() override;
+
+    // The tray icon that shows this item, once it has been made.
+    const TrayIcon* trayIconFor(const StatusItem&) const;
 
     // Whether a compositing manager was running when last looked at (always true off X11).
     bool isCompositing() const { return m_compositing; }
@@ -69,6 +88,7 @@ private:
     void showOrHide(OverlayWindow&);
     void restack();
     void flush();
+    void focusMoved(QWindow*);
 
     // NOTE: declared first, destroyed last: everything below needs the application alive.
     int m_argc;
@@ -77,6 +97,7 @@ private:
     std::unique_ptr<QTimer> m_deadline;
     std::unique_ptr<CompositorWatcher> m_compositorWatcher;
     std::unique_ptr<SleepWatcher> m_sleepWatcher;
+    std::unique_ptr<Tray> m_tray;
     std::map<std::uint64_t, std::unique_ptr<OverlayWindow>> m_overlays;
     std::map<std::uint64_t, std::unique_ptr<TopLevelWindow>> m_topLevels;
 
@@ -86,6 +107,7 @@ private:
     bool m_compositing = true;
     bool m_reportedNoCompositor = false;
     bool m_screenNoticePending = false;
+    bool m_accessory = false;
     mutable std::map<std::string, std::uint32_t> m_displayNumbers;
     // The EDID record of each monitor, read for all at once after a screen change: screens() is
     // asked often.
@@ -94,8 +116,11 @@ private:
 };
 
 // The program's start on the desktop: installs the Qt backend, runs `didFinishLaunching` from the
-// main queue, then the main run loop until RunLoop::main().stop(); Qt is torn down before it
-// returns. Answers the process's exit status: 1 when there is no display.
-int runApplication(int argc, char** argv, std::function<void()> didFinishLaunching);
+// main queue, then the main run loop until RunLoop::main().stop() (Application::terminate, or
+// SIGTERM or SIGINT, which terminate it); Qt is torn down before it returns. With status items
+// but no tray to show them, the launch ends with a reopen, so that the main window shows. A
+// request on `instance`'s reopen channel (a second start) reopens the application. Answers the
+// process's exit status: 0, or 1 when there is no display.
+int runApplication(int argc, char** argv, std::function<void()> didFinishLaunching, InstanceLock* instance = nullptr);
 
 }

@@ -1,5 +1,6 @@
 #include <platform/qt/PainterContext.h>
 #include <platform/qt/ScreenGeometry.h>
+#include <platform/qt/TaskbarHints.h>
 #include <platform/qt/TopLevelWindow.h>
 #include <platform/qt/WindowInput.h>
 #include <platform/qt/WindowManager.h>
@@ -75,8 +76,12 @@ void TopLevelWindow::apply(ns::Window& window)
     requestGeometry(qtRectFromNs(window.frame(), mainScreen()));
 
     if (window.isVisible()) {
-        if (!isVisible())
+        if (!isVisible()) {
+            // NOTE: a window manager drops the state of a withdrawn window: it is set again on each map.
+            if (m_hiddenFromTaskbar)
+                setSkipsTaskbar(m_display, winId(), true, false, false);
             show();
+        }
         else if (windowState() & Qt::WindowMinimized)
             showNormal();
     } else if (window.isMiniaturized() && hasWindowManager(m_display)) {
@@ -87,6 +92,14 @@ void TopLevelWindow::apply(ns::Window& window)
     }
     if (window.isKeyWindow() && isVisible() && !isActive())
         requestActivate();
+}
+
+void TopLevelWindow::setHiddenFromTaskbar(bool hidden)
+{
+    if (hidden == m_hiddenFromTaskbar)
+        return;
+    m_hiddenFromTaskbar = hidden;
+    setSkipsTaskbar(m_display, winId(), hidden, isVisible(), hasWindowManager(m_display));
 }
 
 void TopLevelWindow::requestGeometry(const QRect& target)

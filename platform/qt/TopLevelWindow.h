@@ -47,6 +47,11 @@ public:
     // drag lasts).
     void updateCursor();
 
+    // Keeps the window out of the taskbar and the window switcher (an accessory program's), or
+    // lets it back in.
+    void setHiddenFromTaskbar(bool hidden);
+    bool isHiddenFromTaskbar() const { return m_hiddenFromTaskbar; }
+
     // How many display passes painted, and what the last one repainted (device-independent pixels
     // from the top left).
     std::uint64_t paintCount() const { return m_paintCount; }
@@ -96,6 +101,7 @@ private:
     QPointF m_lastPressPosition;
     Qt::MouseButton m_lastPressButton = Qt::NoButton;
     int m_clickCount = 0;
+    bool m_hiddenFromTaskbar = false;
 };
 
 }

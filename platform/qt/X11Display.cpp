@@ -10,10 +10,28 @@ namespace ns::qt {
 
 namespace {
 
-Atom selectionAtom(Display* display, int screen)
+Atom selectionAtom(Display* display, const char* prefix, int screen)
 {
-    std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+    std::string name = prefix + std::to_string(screen);
     return XInternAtom(display, name.c_str(), False);
+}
+
+constexpr const char* kCompositingSelection = "_NET_WM_CM_S";
+constexpr const char* kTraySelection = "_NET_SYSTEM_TRAY_S";
+
+std::optional<int> watchSelection(Display* display, int screen, const char* prefix)
+{
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!display || !XFixesQueryExtension(display, &eventBase, &errorBase))
+        return std::nullopt;
+    int major = 5;
+    int minor = 0;
+    XFixesQueryVersion(display, &major, &minor);
+    XFixesSelectSelectionInput(display, RootWindow(display, screen), selectionAtom(display, prefix, screen),
+        XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask | XFixesSelectionClientCloseNotifyMask);
+    XFlush(display);
+    return eventBase + XFixesSelectionNotify;
 }
 
 }
@@ -34,22 +52,22 @@ int defaultScreen(Display* display)
 
 bool hasCompositingManager(Display* display, int screen)
 {
-    return display && XGetSelectionOwner(display, selectionAtom(display, screen)) != None;
+    return display && XGetSelectionOwner(display, selectionAtom(display, kCompositingSelection, screen)) != None;
 }
 
 std::optional<int> watchCompositingManager(Display* display, int screen)
 {
-    int eventBase = 0;
-    int errorBase = 0;
-    if (!display || !XFixesQueryExtension(display, &eventBase, &errorBase))
-        return std::nullopt;
-    int major = 5;
-    int minor = 0;
-    XFixesQueryVersion(display, &major, &minor);
-    XFixesSelectSelectionInput(display, RootWindow(display, screen), selectionAtom(display, screen),
-        XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask | XFixesSelectionClientCloseNotifyMask);
-    XFlush(display);
-    return eventBase + XFixesSelectionNotify;
+    return watchSelection(display, screen, kCompositingSelection);
+}
+
+bool hasSystemTray(Display* display, int screen)
+{
+    return display && XGetSelectionOwner(display, selectionAtom(display, kTraySelection, screen)) != None;
+}
+
+std::optional<int> watchSystemTray(Display* display, int screen)
+{
+    return watchSelection(display, screen, kTraySelection);
 }
 
 }

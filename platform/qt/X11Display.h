@@ -19,4 +19,9 @@ bool hasCompositingManager(_XDisplay*, int screen);
 // the event type with which those notices arrive, or none without the extension.
 std::optional<int> watchCompositingManager(_XDisplay*, int screen);
 
+// Whether an XEmbed system tray runs on the X screen: it owns the _NET_SYSTEM_TRAY_S<screen>
+// selection. The watch works as the compositing manager's does.
+bool hasSystemTray(_XDisplay*, int screen);
+std::optional<int> watchSystemTray(_XDisplay*, int screen);
+
 }

@@ -48,6 +48,66 @@ bool waitFor(Condition condition, Milliseconds timeout)
     }
 }
 
+// Every window below `window` (itself first), depth first.
+void collectWindows(Display* display, ::Window window, std::vector<::Window>& into)
+{
+    into.push_back(window);
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return;
+    for (unsigned i = 0; i < count; ++i)
+        collectWindows(display, children[i], into);
+    if (children)
+        XFree(children);
+}
+
+std::optional<ScreenWindow> placeOf(Display* display, ::Window window)
+{
+    XWindowAttributes attributes {};
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return std::nullopt;
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return ScreenWindow { window, x, y, attributes.width, attributes.height };
+}
+
+std::string classOf(Display* display, ::Window window)
+{
+    XClassHint hint {};
+    if (!XGetClassHint(display, window, &hint))
+        return {};
+    std::string name = hint.res_class ? hint.res_class : "";
+    if (hint.res_name)
+        XFree(hint.res_name);
+    if (hint.res_class)
+        XFree(hint.res_class);
+    return name;
+}
+
+std::vector<unsigned long> atomsOf(Display* display, ::Window window, const char* property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> atoms;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data)
+            == Success
+        && data && format == 32)
+        atoms.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+    if (data)
+        XFree(data);
+    return atoms;
+}
+
+bool hasAtom(Display* display, const std::vector<unsigned long>& atoms, const char* name)
+{
+    return std::find(atoms.begin(), atoms.end(), XInternAtom(display, name, False)) != atoms.end();
+}
+
 bool hasProgram(const std::string& name)
 {
     const char* path = std::getenv("PATH");
@@ -245,6 +305,7 @@ DesktopSession::~DesktopSession()
         m_clients.pop_back();
     m_systemBusDaemon.reset();
     m_background.reset();
+    m_trayHost.reset();
     m_windowManager.reset();
     m_compositor.reset();
     if (m_display)
@@ -380,6 +441,97 @@ bool DesktopSession::startWindowManager()
     m_windowManager = Process::start({ "openbox", "--sm-disable" }, environment(), m_directory / "openbox.log");
     // NOTE: a window mapped while openbox is still starting is managed but not focused.
     return m_windowManager && waitFor([&] { return hasWindowManager(); }, kPatience);
+}
+
+bool DesktopSession::startTrayHost()
+{
+    m_trayHost = Process::start({ "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200", "--height", "24" },
+        environment(), m_directory / "trayer.log");
+    return m_trayHost && waitFor([&] {
+        return m_display && XGetSelectionOwner(m_display, XInternAtom(m_display, "_NET_SYSTEM_TRAY_S0", False)) != None;
+    }, kPatience);
+}
+
+std::optional<ScreenWindow> DesktopSession::trayIcon() const
+{
+    if (!m_display)
+        return std::nullopt;
+    std::vector<::Window> windows;
+    collectWindows(m_display, DefaultRootWindow(m_display), windows);
+    // The tray's panel holds the icons it docked, each a client's window of another class.
+    for (auto panel : windows) {
+        if (classOf(m_display, panel) != "trayer")
+            continue;
+        std::vector<::Window> inside;
+        collectWindows(m_display, panel, inside);
+        for (auto window : inside) {
+            auto name = classOf(m_display, window);
+            if (name.empty() || name == "trayer")
+                continue;
+            if (auto place = placeOf(m_display, window); place && place->width > 1)
+                return place;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ScreenWindow> DesktopSession::popUpMenu() const
+{
+    if (!m_display)
+        return std::nullopt;
+    std::vector<::Window> windows;
+    collectWindows(m_display, DefaultRootWindow(m_display), windows);
+    for (auto window : windows) {
+        auto types = atomsOf(m_display, window, "_NET_WM_WINDOW_TYPE");
+        if (hasAtom(m_display, types, "_NET_WM_WINDOW_TYPE_POPUP_MENU") || hasAtom(m_display, types, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU")) {
+            if (auto place = placeOf(m_display, window))
+                return place;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ScreenWindow> DesktopSession::windowTitled(const std::string& title) const
+{
+    if (!m_display)
+        return std::nullopt;
+    std::vector<::Window> windows;
+    collectWindows(m_display, DefaultRootWindow(m_display), windows);
+    for (auto window : windows) {
+        char* name = nullptr;
+        bool matches = XFetchName(m_display, window, &name) && name && title == name;
+        if (name)
+            XFree(name);
+        if (matches) {
+            if (auto place = placeOf(m_display, window))
+                return place;
+        }
+    }
+    return std::nullopt;
+}
+
+bool DesktopSession::skipsTaskbar(unsigned long window) const
+{
+    if (!m_display)
+        return false;
+    auto states = atomsOf(m_display, window, "_NET_WM_STATE");
+    return hasAtom(m_display, states, "_NET_WM_STATE_SKIP_TASKBAR") && hasAtom(m_display, states, "_NET_WM_STATE_SKIP_PAGER");
+}
+
+std::optional<std::uint64_t> DesktopSession::digest(const ScreenWindow& area) const
+{
+    if (!m_display || area.width <= 0 || area.height <= 0)
+        return std::nullopt;
+    XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), area.x, area.y, area.width, area.height, AllPlanes, ZPixmap);
+    if (!image)
+        return std::nullopt;
+    std::uint64_t result = 1469598103934665603ull;
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x)
+            result = (result ^ (XGetPixel(image, x, y) & 0xFFFFFFu)) * 1099511628211ull;
+    }
+    XDestroyImage(image);
+    return result;
 }
 
 Process* DesktopSession::startWindowProbe()

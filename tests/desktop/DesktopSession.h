@@ -67,6 +67,14 @@ bool isClose(const Rgb&, const Rgb&, int tolerance);
 // A tint colour (components 0...1) blended at `alpha` over a background, as the compositor does.
 Rgb blend(double red, double green, double blue, double alpha, const Rgb& over);
 
+// A window and where it is on the screen, in the X server's pixels.
+struct ScreenWindow {
+    unsigned long window = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    int centreX() const { return x + width / 2; }
+    int centreY() const { return y + height / 2; }
+};
+
 // The pointer's image as the X server shows it.
 struct CursorImage {
     int width = 0, height = 0, xHot = 0, yHot = 0;
@@ -107,6 +115,20 @@ public:
     // The title of the window the window manager has made active, empty when none is.
     std::string activeWindowTitle() const;
     bool waitForActiveWindow(const std::string& title) const;
+
+    // trayer as the tray host: an XEmbed tray at the top right of the screen. Waits until it owns
+    // the tray selection.
+    bool startTrayHost();
+    // The icon a client has docked in the tray (the first one), once it is shown there.
+    std::optional<ScreenWindow> trayIcon() const;
+    // The pop-up menu on the screen, if one is open (Qt marks its menus as pop-up menus).
+    std::optional<ScreenWindow> popUpMenu() const;
+    // The mapped window whose title (WM_NAME) is `title`, if there is one.
+    std::optional<ScreenWindow> windowTitled(const std::string& title) const;
+    // Whether the window's state keeps it out of the taskbar and the window switcher.
+    bool skipsTaskbar(unsigned long window) const;
+    // A digest of the pixels shown in that part of the screen (to see a picture change).
+    std::optional<std::uint64_t> digest(const ScreenWindow& area) const;
 
     // The white window that covers the X screen and records clicks; waits until it is mapped.
     Process* startBackground();
@@ -161,6 +183,7 @@ private:
     std::unique_ptr<Process> m_compositor;
     std::unique_ptr<Process> m_windowManager;
     std::unique_ptr<Process> m_background;
+    std::unique_ptr<Process> m_trayHost;
     std::vector<std::unique_ptr<Process>> m_clients;
     _XDisplay* m_display = nullptr;
     int m_runs = 0;

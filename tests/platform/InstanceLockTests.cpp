@@ -4,7 +4,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +90,109 @@ TEST(InstanceLockTest, ALinkInTheLocksPlaceIsNotFollowed)
     EXPECT_EQ(refusalOf(result), InstanceLock::Refusal::Unavailable);
     EXPECT_FALSE(std::get<InstanceLock::Failure>(result).error.empty());
     EXPECT_EQ(dw::test::readFile(target), "keep");
+}
+
+std::unique_ptr<InstanceLock> takeLock(const std::filesystem::path& folder)
+{
+    auto result = InstanceLock::acquire(folder, kName);
+    return isHeld(result) ? std::move(std::get<std::unique_ptr<InstanceLock>>(result)) : nullptr;
+}
+
+std::filesystem::path socketPath(const std::filesystem::path& folder)
+{
+    return (folder / kName).replace_extension(".socket");
+}
+
+// A datagram to the holder's channel, as anyone who can reach the folder could send it.
+bool sendRaw(const std::filesystem::path& folder, const std::string& text)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath(folder).c_str(), sizeof address.sun_path - 1);
+    int sender = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    bool sent = ::sendto(sender, text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&address), sizeof address)
+        == static_cast<ssize_t>(text.size());
+    ::close(sender);
+    return sent;
+}
+
+TEST(InstanceReopenTest, EachRequestOfALaterStartReachesTheHolderAndOtherMessagesDoNot)
+{
+    dw::test::TempDir dir;
+    auto lock = takeLock(dir.path());
+    ASSERT_TRUE(lock);
+    std::string error;
+    ASSERT_TRUE(lock->listenForReopen(error)) << error;
+    EXPECT_EQ(lock->takeReopenRequests(), 0) << "nothing waits yet, and reading does not block";
+
+    EXPECT_TRUE(InstanceLock::requestReopen(dir.path(), kName, error)) << error;
+    EXPECT_TRUE(InstanceLock::requestReopen(dir.path(), kName, error)) << error;
+    EXPECT_EQ(lock->takeReopenRequests(), 2);
+
+    for (const char* other : { "reopen!", "reope", "hello", "" })
+        ASSERT_TRUE(sendRaw(dir.path(), other)) << other;
+    EXPECT_EQ(lock->takeReopenRequests(), 0) << "only the exact request counts";
+    EXPECT_TRUE(sendRaw(dir.path(), std::string(4096, 'x')));
+    EXPECT_TRUE(InstanceLock::requestReopen(dir.path(), kName, error));
+    EXPECT_EQ(lock->takeReopenRequests(), 1) << "a long message is dropped whole, not read as the next one";
+}
+
+TEST(InstanceReopenTest, WithoutAListeningHolderARequestFailsAndSaysWhy)
+{
+    dw::test::TempDir dir;
+    std::string error;
+    EXPECT_FALSE(InstanceLock::requestReopen(dir.path(), kName, error));
+    EXPECT_FALSE(error.empty());
+
+    auto lock = takeLock(dir.path());
+    ASSERT_TRUE(lock && lock->listenForReopen(error)) << error;
+    lock.reset();
+    EXPECT_FALSE(std::filesystem::exists(socketPath(dir.path()))) << "the holder takes its socket with it";
+    error.clear();
+    EXPECT_FALSE(InstanceLock::requestReopen(dir.path(), kName, error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(InstanceReopenTest, ALeftoverSocketIsReplacedButAnythingElseInItsPlaceIsKept)
+{
+    dw::test::TempDir dir;
+    {
+        // A holder killed before it could clean up leaves its socket behind.
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath(dir.path()).c_str(), sizeof address.sun_path - 1);
+        int stale = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+        ASSERT_EQ(::bind(stale, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(stale);
+    }
+    std::string error;
+    auto lock = takeLock(dir.path());
+    ASSERT_TRUE(lock && lock->listenForReopen(error)) << error;
+    EXPECT_TRUE(InstanceLock::requestReopen(dir.path(), kName, error)) << error;
+    EXPECT_EQ(lock->takeReopenRequests(), 1);
+    lock.reset();
+
+    dw::test::writeFile(socketPath(dir.path()), "keep");
+    lock = takeLock(dir.path());
+    ASSERT_TRUE(lock);
+    EXPECT_FALSE(lock->listenForReopen(error));
+    EXPECT_EQ(dw::test::readFile(socketPath(dir.path())), "keep");
+}
+
+TEST(InstanceReopenTest, AFolderOthersCanEnterGetsNoChannel)
+{
+    dw::test::TempDir dir;
+    auto lock = takeLock(dir.path());
+    ASSERT_TRUE(lock);
+    ::chmod(dir.path().c_str(), 0755);
+    std::string error;
+    EXPECT_FALSE(lock->listenForReopen(error));
+    EXPECT_NE(error.find("not a private folder"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(socketPath(dir.path())));
+    error.clear();
+    EXPECT_FALSE(InstanceLock::requestReopen(dir.path(), kName, error)) << "nor does a later start send there";
+    EXPECT_FALSE(error.empty());
+    ::chmod(dir.path().c_str(), 0700);
 }
 
 class InstanceLockFolderTest : public ::testing::Test {

@@ -1,0 +1,85 @@
+#include <platform/qt/PainterContext.h>
+#include <platform/qt/TrayIcon.h>
+#include <platform/qt/WindowInput.h>
+
+#include <platform/RunLoop.h>
+#include <platform/Window.h>
+#include <platform/ui/View.h>
+#include <platform/ui/StatusBar.h>
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+namespace ns::qt {
+
+namespace {
+
+double trayScale()
+{
+    auto* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1;
+}
+
+}
+
+TrayIcon::TrayIcon(const std::shared_ptr<StatusItem>& item)
+    : m_item(item)
+    , m_icon(std::make_unique<QSystemTrayIcon>())
+{
+    QObject::connect(m_icon.get(), &QSystemTrayIcon::activated, m_icon.get(), [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::Context)
+            return;
+        bool right = reason == QSystemTrayIcon::Context;
+        unsigned flags = nsModifierFlags(QGuiApplication::keyboardModifiers());
+        // NOTE: the click may open a menu, whose tracking runs the loop: not inside Qt's handler
+        // of the tray's mouse press, but from the main queue right after it.
+        RunLoop::main().async([item = m_item, right, flags] {
+            if (auto strong = item.lock())
+                strong->performClick(right, flags);
+        });
+    });
+}
+
+TrayIcon::~TrayIcon()
+{
+    m_icon->hide();
+}
+
+void TrayIcon::display(Window& window)
+{
+    Size size = window.frame().size;
+    double scale = trayScale();
+    window.setBackingScaleFactor(scale);
+    window.setViewsNeedDisplay(false);
+    // The views alone: the tray's own background shows around them, not the window's.
+    auto content = window.contentView();
+    QImage image = PainterContext::render(size, scale, [&](GraphicsContext&) {
+        if (content)
+            content->display();
+    });
+    if (image.isNull())
+        return;
+    m_image = std::move(image);
+    ++m_renderCount;
+    m_icon->setIcon(QIcon(QPixmap::fromImage(m_image)));
+    if (!m_icon->isVisible())
+        m_icon->show();
+}
+
+void TrayIcon::reshow()
+{
+    if (m_image.isNull())
+        return;
+    m_icon->hide();
+    m_icon->show();
+}
+
+QRect TrayIcon::geometry() const
+{
+    return m_icon->geometry();
+}
+
+}
