@@ -1,12 +1,13 @@
 #pragma once
 
-// The names of the notices the framework posts about its welcome window, on the default centre.
+// The names of the notices the framework posts about its welcome window, on the default centre
+// (when and with what: NVCore.h).
 struct NVCWelcomeNotificationNames {
-    const char* didOpen;
-    const char* didClose;
-    const char* willShowNextPage;
+    const char* didOpen;             // "NVCWelcomeWindowDidOpenNotification"
+    const char* didClose;            // "NVCWelcomeWindowDidCloseNotification"
+    const char* willShowNextPage;    // "NVCWelcomeWindowWillShowNextPageNotification"
     // User information: "enabled", a boolean.
-    const char* didToggleRunAtLogin;
+    const char* didToggleRunAtLogin; // "NVCWelcomeWindowDidToggleRunAtLoginNotification"
 };
 
 extern const NVCWelcomeNotificationNames NVCWelcomeNotifications;

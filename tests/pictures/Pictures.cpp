@@ -25,6 +25,8 @@ std::vector<Picture> allPictures(const std::filesystem::path& scratch)
         result.push_back(std::move(picture));
     for (auto& picture : statusItemPictures())
         result.push_back(std::move(picture));
+    for (auto& picture : corvennaPictures())
+        result.push_back(std::move(picture));
     return result;
 }
 

@@ -31,6 +31,7 @@ std::vector<Picture> tablePictures(const std::filesystem::path& scratch);
 std::vector<Picture> switchPictures();
 std::vector<Picture> mainWindowPictures(const std::filesystem::path& scratch);
 std::vector<Picture> statusItemPictures();
+std::vector<Picture> corvennaPictures();
 
 // Renders the switch's three images at 1x and 2x into `folder` (NAME.png, NAME@2x.png).
 void writeSwitchImages(const std::filesystem::path& folder);

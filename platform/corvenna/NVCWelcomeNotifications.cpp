@@ -1,0 +1,8 @@
+#include <platform/corvenna/NVCWelcomeNotifications.h>
+
+const NVCWelcomeNotificationNames NVCWelcomeNotifications {
+    "NVCWelcomeWindowDidOpenNotification",
+    "NVCWelcomeWindowDidCloseNotification",
+    "NVCWelcomeWindowWillShowNextPageNotification",
+    "NVCWelcomeWindowDidToggleRunAtLoginNotification",
+};
