@@ -9,13 +9,13 @@
 
 namespace ns::qt {
 
-namespace {
-
 QColor qtColor(const Color& color)
 {
     return QColor::fromRgbF(float(std::clamp(color.redComponent(), 0.0, 1.0)), float(std::clamp(color.greenComponent(), 0.0, 1.0)),
         float(std::clamp(color.blueComponent(), 0.0, 1.0)), float(std::clamp(color.alphaComponent(), 0.0, 1.0)));
 }
+
+namespace {
 
 QTransform qtTransform(const AffineTransform& t)
 {

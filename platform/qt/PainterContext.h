@@ -12,6 +12,9 @@
 
 namespace ns::qt {
 
+// The colour as Qt's RGB, each component clamped to 0...1.
+QColor qtColor(const Color&);
+
 // The graphics context on a QPainter: antialiased, at the paint device's pixel ratio. Its base
 // coordinates are the device's in points with the origin at the bottom left, y up.
 class PainterContext final : public GraphicsContext {

@@ -1,8 +1,11 @@
 #include <platform/qt/CompositorWatcher.h>
 #include <platform/qt/Edid.h>
 #include <platform/qt/OverlayWindow.h>
+#include <platform/qt/QtAlert.h>
 #include <platform/qt/QtBackend.h>
+#include <platform/qt/QtColorPanel.h>
 #include <platform/qt/QtFontMetrics.h>
+#include <platform/qt/QtMenu.h>
 #include <platform/qt/ScreenGeometry.h>
 #include <platform/qt/SleepWatcher.h>
 #include <platform/qt/TerminationSignals.h>
@@ -18,6 +21,7 @@
 #include <platform/Window.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/StatusBar.h>
+#include <platform/ui/Alert.h>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -145,6 +149,8 @@ const TopLevelWindow* QtBackend::topLevelFor(std::uint64_t windowNumber) const
 
 QtBackend::~QtBackend()
 {
+    m_alerts.clear();
+    m_colorPanel.reset();
     m_topLevels.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_overlays.clear();
@@ -237,6 +243,8 @@ void QtBackend::scheduleScreenNotice()
 
 void QtBackend::windowDidChange(Window& window, WindowChange change)
 {
+    if (m_alerts.contains(window.windowNumber()))
+        return;
     if (!OverlayWindow::isOverlay(window)) {
         auto it = m_topLevels.find(window.windowNumber());
         // Made when the window first comes on screen; it reads everything else from the window then.
@@ -292,6 +300,12 @@ void QtBackend::cursorDidChange(const Cursor&)
 void QtBackend::windowWillBeDestroyed(std::uint64_t windowNumber)
 {
     m_overlays.erase(windowNumber);
+    m_alerts.erase(windowNumber);
+    dropTopLevel(windowNumber);
+}
+
+void QtBackend::dropTopLevel(std::uint64_t windowNumber)
+{
     if (auto it = m_topLevels.find(windowNumber); it != m_topLevels.end()) {
         // NOTE: the window may be handling the very event that released it: it goes once that is over.
         auto* topLevel = it->second.release();
@@ -363,6 +377,29 @@ void QtBackend::focusMoved(QWindow* focus)
         if (!QGuiApplication::focusWindow() && !QApplication::activePopupWidget())
             Application::sharedApplication()->setActive(false);
     });
+std::shared_ptr<MenuItem> QtBackend::trackMenu(Menu& menu, Point screenLocation)
+{
+    return qt::trackMenu(menu, qtRectFromNs(makeRect(screenLocation.x, screenLocation.y, 0, 0), mainScreenGeometry()).topLeft());
+}
+
+void QtBackend::showColorPanel(ColorPanelRequest request)
+{
+    if (!m_colorPanel)
+        m_colorPanel = std::make_unique<QtColorPanel>();
+    m_colorPanel->show(std::move(request));
+}
+
+void QtBackend::alertDidShow(Alert& alert)
+{
+    auto window = alert.window();
+    // The dialog stands in for the alert's own window, which a sheet has already ordered in.
+    dropTopLevel(window->windowNumber());
+    QWindow* sheetParent = nullptr;
+    if (auto parent = window->sheetParent()) {
+        if (auto it = m_topLevels.find(parent->windowNumber()); it != m_topLevels.end())
+            sheetParent = it->second.get();
+    }
+    m_alerts[window->windowNumber()] = std::make_unique<QtAlert>(alert, sheetParent);
 }
 
 void QtBackend::showOrHide(OverlayWindow& overlay)

@@ -26,6 +26,8 @@ namespace ns::qt {
 
 class CompositorWatcher;
 class OverlayWindow;
+class QtAlert;
+class QtColorPanel;
 class SleepWatcher;
 class TopLevelWindow;
 class Tray;
@@ -64,6 +66,10 @@ public:
 
     // The tray icon that shows this item, once it has been made.
     const TrayIcon* trayIconFor(const StatusItem&) const;
+    // A native menu, the colour dialog and a real alert dialog (QtMenu, QtColorPanel, QtAlert).
+    std::shared_ptr<MenuItem> trackMenu(Menu&, Point screenLocation) override;
+    void showColorPanel(ColorPanelRequest) override;
+    void alertDidShow(Alert&) override;
 
     // Whether a compositing manager was running when last looked at (always true off X11).
     bool isCompositing() const { return m_compositing; }
@@ -89,6 +95,7 @@ private:
     void restack();
     void flush();
     void focusMoved(QWindow*);
+    void dropTopLevel(std::uint64_t windowNumber);
 
     // NOTE: declared first, destroyed last: everything below needs the application alive.
     int m_argc;
@@ -100,6 +107,9 @@ private:
     std::unique_ptr<Tray> m_tray;
     std::map<std::uint64_t, std::unique_ptr<OverlayWindow>> m_overlays;
     std::map<std::uint64_t, std::unique_ptr<TopLevelWindow>> m_topLevels;
+    // By the number of the alert's own window, which the dialog shows in its place.
+    std::map<std::uint64_t, std::unique_ptr<QtAlert>> m_alerts;
+    std::unique_ptr<QtColorPanel> m_colorPanel;
 
     _XDisplay* m_display = nullptr; // Qt's own connection; none off X11
     xcb_connection_t* m_connection = nullptr; // the same connection, as Qt's requests go out

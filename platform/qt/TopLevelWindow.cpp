@@ -358,9 +358,11 @@ void TopLevelWindow::focusChanged(bool in)
             window->makeKeyWindow();
         return;
     }
-    // NOTE: the window manager takes the focus for the length of a move or resize; the window
-    // stays key meanwhile.
-    if (m_drag != Drag::Desktop && window->isKeyWindow())
+    // NOTE: the window manager takes the focus for the length of a move or resize, and an open
+    // menu takes it while it tracks; the window stays key meanwhile.
+    auto* next = QGuiApplication::focusWindow();
+    bool toMenu = next && next->type() == Qt::Popup;
+    if (m_drag != Drag::Desktop && !toMenu && window->isKeyWindow())
         window->resignKeyWindow();
 }
 

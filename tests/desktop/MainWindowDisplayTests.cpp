@@ -1,22 +1,29 @@
 // The main window with the real settings object and engine on a private display, driven by the
-// real pointer: the module list switches the page, a colour swatch and the opacity slider change
-// the tint on the screen and in the settings file.
+// real pointer and keyboard: the module list switches the page, a colour swatch, the colour dialog
+// and the opacity slider change the tint on the screen and in the settings file, the screen
+// chooser's native menu and the start time's picker store their choices, and closing the window
+// shows the notice until its box is ticked.
 
 #include "DesktopSession.h"
 
 #include <core/ColorUtilities.h>
 
+#include <platform/Calendar.h>
 #include <platform/Color.h>
 #include <platform/PropertyList.h>
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <algorithm>
+#include <functional>
 
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 using namespace dw::desktop;
 
@@ -38,11 +45,18 @@ constexpr int kFreeX = 5, kFreeY = 5;
 
 class MainWindowDisplayTest : public DisplayTest {
 protected:
-    // Shows the main window on the default settings and switches it to Preferences with a click.
-    void openPreferences()
+    explicit MainWindowDisplayTest(int width = 1280) : DisplayTest(width, 800) { }
+
+    // Shows the main window on the default settings and switches it to Preferences with a click;
+    // waits until the spots named are laid out too.
+    void openPreferences(const std::vector<std::string>& alsoLaidOut = {})
     {
-        ASSERT_TRUE(session.startCompositor());
-        ASSERT_TRUE(session.startBackground());
+        if (!session.hasCompositor()) {
+            ASSERT_TRUE(session.startCompositor());
+        }
+        if (!session.background()) {
+            ASSERT_TRUE(session.startBackground());
+        }
         probe = session.startMainWindowProbe();
         ASSERT_TRUE(probe);
         ASSERT_TRUE(probe->send("open"));
@@ -53,8 +67,63 @@ protected:
 
         ASSERT_EQ(xdotool("mousemove " + at("row1") + " click 1"), 0);
         ASSERT_TRUE(waitUntil([&] { return windowNamed("Preferences") == 0; })) << probe->output() << session.screenshot("preferences");
-        ASSERT_TRUE(waitForSettledLayout({ "swatch0", "knob", "sliderend" })) << probe->output();
+        std::vector<std::string> names = { "swatch0", "knob", "sliderend" };
+        names.insert(names.end(), alsoLaidOut.begin(), alsoLaidOut.end());
+        ASSERT_TRUE(waitForSettledLayout(names)) << probe->output();
     }
+
+    // Sends `command` and waits for the line that ends its answer; answers the words of each
+    // "probe: " line printed since the command's previous answer, that line included, without
+    // "probe:".
+    std::vector<std::vector<std::string>> ask(const std::string& command, const std::string& closing)
+    {
+        std::size_t before = probe->count(closing);
+        if (!probe->send(command) || !probe->waitForOutput(closing, kPatience, before + 1))
+            return {};
+        std::vector<std::vector<std::string>> answer;
+        std::size_t closings = 0;
+        std::istringstream lines(probe->output());
+        for (std::string line; std::getline(lines, line) && closings <= before;) {
+            auto start = line.find("probe: ");
+            if (start == std::string::npos)
+                continue;
+            bool closes = line.find(closing, start) == start;
+            if (closings == before) {
+                std::istringstream words(line.substr(start + 7));
+                answer.emplace_back(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+            }
+            closings += closes;
+        }
+        return answer;
+    }
+
+    // The spots of the answer's lines that begin with `kind`: the name after it, then x and y.
+    static std::vector<std::pair<std::string, Spot>> spotsIn(const std::vector<std::vector<std::string>>& answer, const std::vector<std::string>& kind)
+    {
+        std::vector<std::pair<std::string, Spot>> found;
+        for (auto& words : answer) {
+            if (words.size() < kind.size() + 3 || !std::equal(kind.begin(), kind.end(), words.begin()))
+                continue;
+            found.push_back({ words[kind.size()], { std::stoi(words[kind.size() + 1]), std::stoi(words[kind.size() + 2]) } });
+        }
+        return found;
+    }
+
+    // The dialogs on screen, once `ready` holds for what the probe reports of them.
+    std::vector<std::vector<std::string>> waitForDialogs(const std::function<bool(const std::vector<std::vector<std::string>>&)>& ready)
+    {
+        std::vector<std::vector<std::string>> answer;
+        waitUntil([&] {
+            answer = ask("dialogs", "probe: dialogs listed");
+            return ready(answer);
+        });
+        return answer;
+    }
+    static bool has(const std::vector<std::vector<std::string>>& answer, const std::vector<std::string>& words)
+    {
+        return std::find(answer.begin(), answer.end(), words) != answer.end();
+    }
+    static std::string click(Spot spot) { return "mousemove " + std::to_string(spot.x) + " " + std::to_string(spot.y) + " click 1"; }
 
     // Asks for the layout until two answers in a row agree (the window's resize to the page is
     // animated) and hold every one of `names`.
@@ -92,6 +161,7 @@ protected:
     }
 
     int windowNamed(const std::string& title) { return session.run({ "xdotool", "search", "--onlyvisible", "--name", "^" + title + "$" }); }
+    bool shows(const std::string& title) { return windowNamed(title) == 0; }
     int xdotool(const std::string& arguments) { return session.xdotool(arguments); }
     std::string at(const std::string& name, int dx = 0) { return std::to_string(spots[name].x + dx) + " " + std::to_string(spots[name].y); }
 
@@ -136,6 +206,159 @@ TEST_F(MainWindowDisplayTest, DraggingTheOpacitySliderChangesTheTintAndStoresIt)
         return alpha > 0.5 && seen && isClose(*seen, presetOverWhite(4, alpha), 2);
     })) << "stored " << alpha << ", saw " << (seen ? describe(*seen) : "nothing") << "\n" << probe->output();
     EXPECT_LT(alpha, 0.9);
+}
+
+TEST_F(MainWindowDisplayTest, TypingAStartTimeIntoThePickerStoresIt)
+{
+    ASSERT_NO_FATAL_FAILURE(openPreferences({ "starthour" }));
+    // The locale's short time style has twelve hours: 8:00 AM becomes 11:45 AM.
+    ASSERT_EQ(xdotool("mousemove " + at("starthour") + " click 1"), 0);
+    ASSERT_EQ(xdotool("type 1145"), 0);
+    ns::DateComponents time;
+    EXPECT_TRUE(waitUntil([&] {
+        auto start = stored("startTime");
+        if (!start.date())
+            return false;
+        time = ns::Calendar::current().components(*start.date());
+        return time.hour == 11 && time.minute == 45;
+    })) << time.hour << ":" << time.minute << "\n" << probe->output();
+}
+
+TEST_F(MainWindowDisplayTest, TheColourWellOpensTheColourDialogAndAColourChosenThereTintsTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(openPreferences({ "well" }));
+    ASSERT_EQ(xdotool("mousemove " + at("well") + " click 1"), 0);
+    auto dialogs = waitForDialogs([](auto& answer) { return has(answer, { "dialog", "Colors" }) && !spotsIn(answer, { "widget", "field" }).empty(); });
+    ASSERT_TRUE(has(dialogs, { "dialog", "Colors" })) << probe->output() << session.screenshot("colour-dialog");
+    EXPECT_TRUE(shows("Colors"));
+
+    // The colour's web form, typed into the dialog's field for it.
+    auto field = spotsIn(dialogs, { "widget", "field" });
+    ASSERT_EQ(field.size(), 1u) << probe->output();
+    ASSERT_EQ(xdotool(click(field[0].second)), 0);
+    ASSERT_EQ(xdotool("key ctrl+a type #ff0000"), 0);
+    expectPixel(kFreeX, kFreeY, blend(1, 0, 0, 0.2, kWhite));
+    // A colour of the user's own: no swatch.
+    EXPECT_TRUE(waitUntil([&] { return stored("colorOption").integerValue() == 7; })) << probe->output();
+}
+
+TEST_F(MainWindowDisplayTest, ClosingTheWindowShowsTheNoticeAndWithItsBoxTickedNotAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(openPreferences({ "close" }));
+    Spot close = spots["close"];
+    ASSERT_EQ(xdotool(click(close)), 0);
+    auto notice = waitForDialogs([](auto& answer) { return !spotsIn(answer, { "widget", "checkbox" }).empty(); });
+    auto boxes = spotsIn(notice, { "widget", "checkbox" });
+    auto buttons = spotsIn(notice, { "widget", "button" });
+    ASSERT_EQ(boxes.size(), 1u) << probe->output() << session.screenshot("notice");
+    EXPECT_EQ(boxes[0].first, "Do-not-show-this-message-again");
+    ASSERT_EQ(buttons.size(), 1u) << probe->output();
+    EXPECT_EQ(buttons[0].first, "Okay");
+    auto texts = std::find_if(notice.begin(), notice.end(), [](auto& words) { return words.size() > 2 && words[0] == "dialog" && words[1] == "texts"; });
+    ASSERT_NE(texts, notice.end()) << probe->output();
+    EXPECT_TRUE((*texts)[2].ends_with("-will-continue-to-run-in-the-background")) << (*texts)[2];
+    EXPECT_EQ((*texts)[4], "You-can-access-the-preferences-by-clicking-on-the-icon-located-in-the-top-menubar.");
+
+    ASSERT_EQ(xdotool(click(boxes[0].second)), 0);
+    ASSERT_EQ(xdotool(click(buttons[0].second)), 0);
+    EXPECT_TRUE(waitUntil([&] { return stored("SuppressQuitAlert").boolValue(); })) << probe->output();
+    EXPECT_TRUE(has(waitForDialogs([](auto& answer) { return has(answer, { "dialogs", "listed", "0" }); }), { "dialogs", "listed", "0" }))
+        << session.screenshot("notice-answered");
+    EXPECT_TRUE(waitUntil([&] { return !shows("Preferences"); }));
+
+    // Shown again and closed again: no notice, the window simply goes.
+    ASSERT_TRUE(probe->send("open"));
+    ASSERT_TRUE(waitUntil([&] { return shows("Preferences"); })) << probe->output();
+    ASSERT_TRUE(waitForSettledLayout({ "close" }));
+    ASSERT_EQ(xdotool("mousemove " + at("close") + " click 1"), 0);
+    ASSERT_TRUE(waitUntil([&] { return !shows("Preferences"); })) << probe->output();
+    // A notice would be on screen before the window went.
+    EXPECT_TRUE(has(ask("dialogs", "probe: dialogs listed"), { "dialogs", "listed", "0" })) << probe->output();
+}
+
+// Two monitors, the left one with a display that names itself: the screen section shows, and its
+// chooser opens a native menu.
+class TwoScreenMainWindowTest : public MainWindowDisplayTest {
+protected:
+    TwoScreenMainWindowTest() : MainWindowDisplayTest(2560) { }
+    void SetUp() override
+    {
+        MainWindowDisplayTest::SetUp();
+        if (IsSkipped())
+            return;
+        startTwoMonitors();
+        ASSERT_EQ(session.run({ helperPath(), "edid", "screen", edidHex(0x10AC, 0x1234, "Warden 24") }), 0);
+    }
+};
+
+TEST_F(TwoScreenMainWindowTest, TheScreenChoosersMenuListsEveryScreenAndAChoiceIsStored)
+{
+    ASSERT_NO_FATAL_FAILURE(openPreferences({ "screenbutton" }));
+    std::map<std::string, long> tags;
+    for (auto& words : ask("screens", "probe: screens listed"))
+        if (words.size() == 5 && words[0] == "screen" && words[1] == "item")
+            tags[words[2]] = std::stol(words[4]);
+
+    ASSERT_EQ(xdotool("mousemove " + at("screenbutton") + " click 1"), 0);
+    std::vector<std::pair<std::string, Spot>> items;
+    ASSERT_TRUE(waitUntil([&] {
+        items = spotsIn(ask("menu", "probe: menu listed"), { "menu", "item" });
+        return !items.empty();
+    })) << probe->output() << session.screenshot("screen-menu");
+    std::vector<std::string> titles;
+    for (auto& [title, spot] : items)
+        titles.push_back(title);
+    // The named display by its name, the other by its place.
+    ASSERT_EQ(titles, (std::vector<std::string> { "All-Screens", "Warden-24", "Screen-2" })) << probe->output();
+    ASSERT_NE(tags["Warden-24"], 0) << probe->output();
+
+    ASSERT_EQ(xdotool(click(items[1].second)), 0);
+    EXPECT_TRUE(waitUntil([&] { auto uid = stored("screenUID");
+        return !uid.isNone() && uid.integerValue() == tags["Warden-24"]; })) << probe->output() << session.screenshot("screen-chosen");
+    // The choice goes out once the menu has closed; the menu took the key status from no window.
+    EXPECT_TRUE(probe->send("menu") && probe->waitForOutput("probe: no menu")) << probe->output();
+    EXPECT_TRUE(shows("Preferences"));
+}
+
+// What opening the window and dragging its slider cost: the first frame on Preferences, and one
+// repaint per position the knob moves to while the slider is dragged across its whole range.
+TEST_F(MainWindowDisplayTest, DraggingTheSliderAcrossItsRangeRepaintsOncePerKnobMove)
+{
+    ASSERT_TRUE(session.startCompositor());
+    ASSERT_TRUE(session.startBackground());
+    probe = session.startMainWindowProbe();
+    ASSERT_TRUE(probe);
+    ASSERT_TRUE(probe->send("open preferences"));
+    ASSERT_TRUE(probe->waitForOutput("probe: first frame after ")) << probe->output();
+    ASSERT_TRUE(waitForSettledLayout({ "knob", "sliderstart", "sliderend" })) << probe->output();
+
+    // From the knob to the start, then to the end, two device pixels a move every 8 ms as a
+    // steady hand drags (the pauses pace the input; nothing waits on them).
+    std::string drag = "mousemove " + at("knob") + " mousedown 1";
+    Spot knob = spots["knob"], first = spots["sliderstart"], last = spots["sliderend"];
+    auto move = [&](int x) { drag += " sleep 0.008 mousemove " + std::to_string(x) + " " + std::to_string(knob.y); };
+    for (int x = knob.x; x >= first.x; x -= 2)
+        move(x);
+    for (int x = first.x; x <= last.x; x += 2)
+        move(x);
+    ASSERT_TRUE(probe->send("track"));
+    ASSERT_TRUE(probe->waitForOutput("probe: tracking"));
+    ASSERT_EQ(xdotool(drag + " mouseup 1"), 0);
+    ASSERT_TRUE(waitUntil([&] { return stored("alphaValue").doubleValue() > 0.99; })) << probe->output();
+    ASSERT_FALSE(ask("track", "probe: tracked").empty()) << probe->output();
+    std::string line = probe->output().substr(probe->output().rfind("probe: tracked"));
+    line = line.substr(0, line.find('\n'));
+    std::istringstream words(line);
+    std::string word;
+    long painted = 0, moves = 0;
+    words >> word >> word >> word >> painted >> word >> moves;
+    std::string frame = probe->output().substr(probe->output().find("probe: first frame after "));
+    frame = frame.substr(7, frame.find('\n') - 7);
+    RecordProperty("open", frame);
+    RecordProperty("drag", line.substr(7));
+    std::cout << frame << "\n" << line.substr(7) << "\n";
+    EXPECT_GT(moves, 50) << line;
+    EXPECT_LE(painted, moves + 2) << line;
 }
 
 }

@@ -1,0 +1,61 @@
+#include <platform/qt/QtMenu.h>
+
+#include <platform/RunLoop.h>
+#include <platform/ui/Menu.h>
+#include <platform/ui/MenuItem.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include <vector>
+
+namespace ns::qt {
+
+namespace {
+
+// Qt reads one '&' as the mark of a mnemonic; a title shows as it is written.
+QString menuText(const std::string& title)
+{
+    return QString::fromStdString(title).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+}
+
+std::shared_ptr<MenuItem> trackMenu(Menu& menu, QPoint topLeft)
+{
+    QMenu shown;
+    // NOTE: the items are held weakly: the menu may change while it is open (a screen comes or
+    // goes), and an item that has left it must not count as chosen.
+    std::vector<std::weak_ptr<MenuItem>> items;
+    for (auto& item : menu.items()) {
+        if (item->isSeparatorItem()) {
+            shown.addSeparator();
+            continue;
+        }
+        auto* action = shown.addAction(menuText(item->title()));
+        action->setEnabled(item->isEnabled());
+        action->setData(static_cast<qulonglong>(items.size()));
+        items.push_back(item);
+    }
+
+    std::shared_ptr<MenuItem> chosen;
+    bool open = true;
+    QObject::connect(&shown, &QMenu::triggered, &shown, [&](QAction* action) {
+        auto index = action->data().toULongLong();
+        if (index < items.size())
+            chosen = items[index].lock();
+    });
+    QObject::connect(&shown, &QMenu::aboutToHide, &shown, [&] {
+        open = false;
+        RunLoop::main().stop();
+    });
+    shown.popup(topLeft);
+    // NOTE: not exec(): Qt's own loop would run none of ns's timers, queued work or display passes.
+    // A choice is made in the same input event that hides the menu, so it is known once the loop
+    // has stopped; the loop also goes on when something else stopped it first.
+    while (open && shown.isVisible())
+        RunLoop::main().run(RunLoopMode::EventTracking);
+    return chosen;
+}
+
+}
