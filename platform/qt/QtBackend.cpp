@@ -377,6 +377,8 @@ void QtBackend::focusMoved(QWindow* focus)
         if (!QGuiApplication::focusWindow() && !QApplication::activePopupWidget())
             Application::sharedApplication()->setActive(false);
     });
+}
+
 std::shared_ptr<MenuItem> QtBackend::trackMenu(Menu& menu, Point screenLocation)
 {
     return qt::trackMenu(menu, qtRectFromNs(makeRect(screenLocation.x, screenLocation.y, 0, 0), mainScreenGeometry()).topLeft());
