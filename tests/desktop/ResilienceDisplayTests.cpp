@@ -92,6 +92,8 @@ std::vector<std::string> addMonitor(const Slot& slot, bool first)
     return { "xrandr", "--setmonitor", slot.name, geometry, first ? "screen" : "none" };
 }
 
+constexpr int kBelowWindows = 700;
+
 class HotPlugTest : public StoryTest {
 protected:
     HotPlugTest() : StoryTest(3840, 800) { }
@@ -103,8 +105,14 @@ TEST_F(HotPlugTest, AHundredRandomStepsLeaveOverlaysExactlyOnTheScreensAndMemory
     bool present[3] = { true, true, false };
     ASSERT_EQ(session.run(addMonitor(kSlots[0], true)), 0);
     ASSERT_EQ(session.run(addMonitor(kSlots[1], false)), 0);
+    settleFirstLaunch(true);
     auto* program = startProgram(kReuseFreedMemory);
     ASSERT_TRUE(program);
+    // The Preferences page rebuilds its screen chooser at each change.
+    ASSERT_TRUE(waitForWindow("Welcome"));
+    auto menu = openTrayMenu();
+    ASSERT_TRUE(choose(menu, "Preferences")) << describe(menu);
+    ASSERT_TRUE(waitForWindow("Preferences"));
 
     long settled = 0, last = 0;
     for (int step = 1; step <= kSteps; ++step) {
@@ -131,10 +139,11 @@ TEST_F(HotPlugTest, AHundredRandomStepsLeaveOverlaysExactlyOnTheScreensAndMemory
                 all += describe(overlay.frame) + (overlay.mapped ? " mapped; " : " unmapped; ");
             return "overlays: " + all;
         }();
+        // Below the main window, which opens on the first monitor.
         for (int slot = 0; slot < 3; ++slot)
-            expectPixel(kSlots[slot].frame.centerX(), kSlots[slot].frame.centerY(), present[slot] ? kTint : kWhite);
+            expectPixel(kSlots[slot].frame.centerX(), kBelowWindows, present[slot] ? kTint : kWhite);
         const auto& target = expected[random() % expected.size()];
-        expectClickReachesBackground(target.centerX() + static_cast<int>(random() % 200) - 100, target.centerY());
+        expectClickReachesBackground(target.centerX() + static_cast<int>(random() % 200) - 100, kBelowWindows);
         if (HasFailure())
             return;
         if (step == kSettledStep)
@@ -157,6 +166,7 @@ TEST_F(SleepWakeCyclesTest, AHundredCyclesSomeMillisecondsApartEndWithOneOverlay
     ASSERT_EQ(session.run(kLeftMonitor), 0);
     ASSERT_EQ(session.run(kRightMonitor), 0);
     const std::vector<Rect> screens = { { 0, 0, 1280, 800 }, { 1280, 0, 1280, 800 } };
+    settleFirstLaunch(false);
     auto* program = startProgram(kReuseFreedMemory);
     ASSERT_TRUE(program);
     std::vector<OverlayWindow> seen;
@@ -210,6 +220,7 @@ using CompositorRestartTest = StoryTest;
 TEST_F(CompositorRestartTest, TwentyRestartsNeverCoverTheScreenAndTheTintReturnsEachTime)
 {
     const Rgb opaque = presetOver(4, 1);
+    settleFirstLaunch(false);
     auto* program = startProgram();
     ASSERT_TRUE(program);
     expectPixel(640, 400, kTint);
@@ -261,8 +272,8 @@ using ServerLossTest = StoryTest;
 
 TEST_F(ServerLossTest, WhenTheXServerGoesAwayTheProgramEndsPlainlyAndTheSettingsFileIsIntact)
 {
+    settleFirstLaunch(false);
     {
-        std::filesystem::create_directories(session.configHome());
         ns::UserDefaults file(session.settingsFile());
         file.setDouble("alphaValue", 0.35);
         file.setBool("scheduleEnabled", false);

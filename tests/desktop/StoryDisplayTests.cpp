@@ -34,6 +34,7 @@ constexpr int kLeftX = 100, kRightX = 2460, kLowY = 760;
 
 TEST_F(TwoMonitorStory, SleepTakesTheTintDownAndWakeBringsItBackOnePerScreenWithClicksPassingThrough)
 {
+    settleFirstLaunch(false);
     ASSERT_TRUE(startProgram());
     ASSERT_TRUE(waitForOverlays(screens));
     expectPixel(kLeftX, kLowY, kDefaultTint);

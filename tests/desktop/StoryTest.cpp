@@ -3,6 +3,7 @@
 #include <core/ColorUtilities.h>
 
 #include <platform/Color.h>
+#include <platform/UserDefaults.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -78,6 +79,14 @@ std::string describe(const Rect& r)
     return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y);
 }
 
+std::string describe(const std::vector<TextLine>& lines)
+{
+    std::string all = lines.empty() ? "no lines" : "";
+    for (const auto& line : lines)
+        all += "\"" + line.text + "\" at " + describe(line.frame) + "; ";
+    return all;
+}
+
 Rgb presetOver(std::size_t preset, double alpha, const Rgb& background)
 {
     const auto& c = nv_defaultColors()[preset]->components();
@@ -97,7 +106,7 @@ void StoryTest::SetUp()
     DisplayTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
-    for (const char* tool : { "trayer", "dbus-daemon", "python3" })
+    for (const char* tool : { "trayer", "dbus-daemon", "python3", "tesseract" })
         ASSERT_EQ(session.run({ "sh", "-c", std::string("command -v ") + tool }), 0) << tool << " is not installed";
     m_display = XOpenDisplay(session.displayName().c_str());
     ASSERT_TRUE(m_display);
@@ -116,6 +125,14 @@ void StoryTest::SetUp()
     ASSERT_TRUE(startClient("trayer", { "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
         "--height", "24", "--SetDockType", "true", "--transparent", "false" }));
     ASSERT_TRUE(waitUntil([&] { return findClass(m_display, DefaultRootWindow(m_display), "trayer").has_value(); })) << "no tray";
+}
+
+void StoryTest::settleFirstLaunch(bool showMainWindow)
+{
+    std::filesystem::create_directories(session.configHome());
+    ns::UserDefaults file(session.settingsFile());
+    file.setBool("NVCWelcomeWindowShown", true);
+    file.setBool("hideWindowOnStartup", !showMainWindow);
 }
 
 std::vector<std::string> StoryTest::environment() const
@@ -234,32 +251,162 @@ std::optional<Rect> StoryTest::frameOf(unsigned long window)
     return Rect { x, y, attributes.width, attributes.height };
 }
 
-std::vector<OverlayWindow> StoryTest::overlays()
+namespace {
+
+struct ProgramWindow {
+    ::Window id = 0;
+    Rect frame;
+    bool mapped = false;
+    bool hasOpacity = false;
+};
+
+// The program's unmanaged top-level windows: its overlays (which carry an opacity) and its menus.
+std::vector<ProgramWindow> unmanagedWindows(Display* display)
 {
-    std::vector<OverlayWindow> result;
-    XGrabServer(m_display);
-    for (auto window : children(m_display, DefaultRootWindow(m_display))) {
+    std::vector<ProgramWindow> result;
+    Atom opacity = XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False);
+    XGrabServer(display);
+    for (auto window : children(display, DefaultRootWindow(display))) {
         XWindowAttributes attributes {};
-        if (!XGetWindowAttributes(m_display, window, &attributes) || !attributes.override_redirect)
+        if (!XGetWindowAttributes(display, window, &attributes) || !attributes.override_redirect)
             continue;
-        if (!hasClass(m_display, window, "dusk-warden"))
+        if (!hasClass(display, window, "dusk-warden"))
             continue;
-        // Menus of the program are unmanaged too; overlays are the ones with an opacity.
-        Atom opacity = XInternAtom(m_display, "_NET_WM_WINDOW_OPACITY", False);
         Atom type = None;
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        XGetWindowProperty(m_display, window, opacity, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data);
+        XGetWindowProperty(display, window, opacity, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data);
         if (data)
             XFree(data);
-        if (type == None)
-            continue;
-        result.push_back({ window, { attributes.x, attributes.y, attributes.width, attributes.height }, attributes.map_state == IsViewable });
+        result.push_back({ window, { attributes.x, attributes.y, attributes.width, attributes.height }, attributes.map_state == IsViewable, type != None });
     }
-    XUngrabServer(m_display);
-    XFlush(m_display);
+    XUngrabServer(display);
+    XFlush(display);
     return result;
+}
+
+}
+
+std::vector<OverlayWindow> StoryTest::overlays()
+{
+    std::vector<OverlayWindow> result;
+    for (const auto& window : unmanagedWindows(m_display)) {
+        if (window.hasOpacity)
+            result.push_back({ window.id, window.frame, window.mapped });
+    }
+    return result;
+}
+
+std::vector<Rect> StoryTest::popUpMenus()
+{
+    std::vector<Rect> result;
+    for (const auto& window : unmanagedWindows(m_display)) {
+        if (!window.hasOpacity && window.mapped && window.frame.width > 1)
+            result.push_back(window.frame);
+    }
+    return result;
+}
+
+std::optional<Rect> StoryTest::waitForPopUpMenu(Milliseconds timeout)
+{
+    std::optional<Rect> menu;
+    waitUntil([&] {
+        auto menus = popUpMenus();
+        if (!menus.empty())
+            menu = menus.front();
+        return menu.has_value();
+    }, timeout);
+    return menu;
+}
+
+std::vector<TextLine> StoryTest::openTrayMenu()
+{
+    auto icon = waitForTrayIcon();
+    if (!icon)
+        return {};
+    click(icon->centerX(), icon->centerY());
+    auto menu = waitForPopUpMenu();
+    if (!menu)
+        return {};
+    // Read once it has painted: a menu's lines do not change while it is open.
+    std::vector<TextLine> lines, again;
+    waitUntil([&] {
+        again = readText(*menu);
+        bool same = !again.empty() && again.size() == lines.size();
+        lines = again;
+        return same;
+    });
+    return lines;
+}
+
+bool StoryTest::choose(const std::vector<TextLine>& lines, const std::string& text)
+{
+    auto line = std::find_if(lines.begin(), lines.end(), [&](const TextLine& l) { return l.text.starts_with(text); });
+    if (line == lines.end())
+        return false;
+    click(line->frame.centerX(), line->frame.centerY());
+    return true;
+}
+
+bool StoryTest::chooseFromTrayMenu(const std::string& text)
+{
+    return choose(openTrayMenu(), text);
+}
+
+std::vector<TextLine> StoryTest::readText(const Rect& region)
+{
+    // Three times the size: the OCR reads small interface text reliably only enlarged.
+    constexpr int kScale = 3;
+    auto shot = session.directory() / ("text-" + std::to_string(m_captures) + ".png");
+    std::string crop = std::to_string(region.width) + "x" + std::to_string(region.height) + "+" + std::to_string(region.x) + "+" + std::to_string(region.y);
+    session.run({ "import", "-window", "root", "-crop", crop, "+repage", "-resize", std::to_string(kScale * 100) + "%", "-colorspace", "Gray", shot.string() });
+    std::istringstream rows(capture({ "tesseract", shot.string(), "-", "--psm", "6", "tsv" }));
+    std::error_code ignored;
+    std::filesystem::remove(shot, ignored);
+    // TSV: level page block paragraph line word left top width height confidence text.
+    std::map<std::tuple<int, int, int>, TextLine> byLine;
+    for (std::string row; std::getline(rows, row);) {
+        std::vector<std::string> fields;
+        std::istringstream cells(row);
+        for (std::string cell; std::getline(cells, cell, '\t');)
+            fields.push_back(cell);
+        if (fields.size() < 12 || fields[0] != "5" || fields[11].find_first_not_of(' ') == std::string::npos)
+            continue;
+        auto key = std::make_tuple(std::stoi(fields[2]), std::stoi(fields[3]), std::stoi(fields[4]));
+        Rect word { region.x + std::stoi(fields[6]) / kScale, region.y + std::stoi(fields[7]) / kScale, std::stoi(fields[8]) / kScale, std::stoi(fields[9]) / kScale };
+        auto& line = byLine[key];
+        if (line.text.empty()) {
+            line.frame = word;
+        } else {
+            int right = std::max(line.frame.x + line.frame.width, word.x + word.width);
+            int bottom = std::max(line.frame.y + line.frame.height, word.y + word.height);
+            line.frame.x = std::min(line.frame.x, word.x);
+            line.frame.y = std::min(line.frame.y, word.y);
+            line.frame.width = right - line.frame.x;
+            line.frame.height = bottom - line.frame.y;
+            line.text += " ";
+        }
+        line.text += fields[11];
+    }
+    std::vector<TextLine> lines;
+    for (auto& [key, line] : byLine)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end(), [](const TextLine& a, const TextLine& b) { return a.frame.y < b.frame.y; });
+    return lines;
+}
+
+std::optional<TextLine> StoryTest::waitForText(const Rect& region, const std::string& text, Milliseconds timeout)
+{
+    std::optional<TextLine> found;
+    waitUntil([&] {
+        for (auto& line : readText(region)) {
+            if (line.text.starts_with(text))
+                found = line;
+        }
+        return found.has_value();
+    }, timeout);
+    return found;
 }
 
 bool StoryTest::waitForOverlays(std::vector<Rect> frames, std::vector<OverlayWindow>* seen, Milliseconds timeout)
@@ -285,10 +432,12 @@ std::optional<Rect> StoryTest::waitForTrayIcon(Milliseconds timeout)
 {
     std::optional<Rect> icon;
     waitUntil([&] {
-        auto tray = findClass(m_display, DefaultRootWindow(m_display), "trayer");
-        auto window = tray ? findClass(m_display, *tray, "dusk-warden") : std::nullopt;
-        if (window)
-            icon = frameOf(*window);
+        // The tray's panel and its other windows are of its class; the icon sits in the panel.
+        for (auto tray : children(m_display, DefaultRootWindow(m_display))) {
+            auto window = hasClass(m_display, tray, "trayer") ? findClass(m_display, tray, "dusk-warden") : std::nullopt;
+            if (window)
+                icon = frameOf(*window);
+        }
         return icon.has_value();
     }, timeout);
     return icon;

@@ -24,6 +24,14 @@ struct OverlayWindow {
     bool mapped = false;
 };
 
+// A line of text read off the screen, and where it stands.
+struct TextLine {
+    std::string text;
+    Rect frame;
+};
+
+std::string describe(const std::vector<TextLine>&);
+
 // A settings file as another reader sees it: each top-level key with its value in Python's
 // spelling (True, 0.5, 'text'), data in hexadecimal and dates in ISO form.
 using SettingsFile = std::map<std::string, std::string>;
@@ -57,6 +65,9 @@ protected:
     // Runs a command with the story's environment to its end; answers what it printed.
     std::string capture(const std::vector<std::string>& argv);
     SettingsFile readSettings();
+    // Stores settings before the program starts: the welcome window seen already (the first
+    // launch's story is the only one that shows it) and whether the main window opens at start.
+    void settleFirstLaunch(bool showMainWindow);
 
     // The program's visible windows with that exact title.
     std::vector<unsigned long> windowsTitled(const std::string& title);
@@ -69,6 +80,21 @@ protected:
     bool waitForOverlays(std::vector<Rect> frames, std::vector<OverlayWindow>* seen = nullptr, Milliseconds timeout = kPatience);
     // The program's icon in the tray, once it is there.
     std::optional<Rect> waitForTrayIcon(Milliseconds timeout = kPatience);
+    // The program's open pop-up menus (unmanaged windows of its class that are no overlays).
+    std::vector<Rect> popUpMenus();
+    std::optional<Rect> waitForPopUpMenu(Milliseconds timeout = kPatience);
+    // Clicks the tray icon and answers the lines of the menu that opens.
+    std::vector<TextLine> openTrayMenu();
+    // In the open menu `lines`, clicks the line that begins with `text`; false when none does.
+    bool choose(const std::vector<TextLine>& lines, const std::string& text);
+    // Opens the tray menu and chooses the item that begins with `text`.
+    bool chooseFromTrayMenu(const std::string& text);
+
+    // The lines of text the screen shows in `region`, read by OCR, top to bottom, with
+    // positions on the screen; spaces of any width read as one.
+    std::vector<TextLine> readText(const Rect& region);
+    // Waits until a line in `region` begins with `text`; answers it.
+    std::optional<TextLine> waitForText(const Rect& region, const std::string& text, Milliseconds timeout = kPatience);
 
     void click(int x, int y, int button = 1);
     void typeText(const std::string& text);
