@@ -253,7 +253,7 @@ std::optional<Rect> StoryTest::frameOf(unsigned long window)
 
 namespace {
 
-struct ProgramWindow {
+struct UnmanagedWindow {
     ::Window id = 0;
     Rect frame;
     bool mapped = false;
@@ -261,9 +261,9 @@ struct ProgramWindow {
 };
 
 // The program's unmanaged top-level windows: its overlays (which carry an opacity) and its menus.
-std::vector<ProgramWindow> unmanagedWindows(Display* display)
+std::vector<UnmanagedWindow> unmanagedWindows(Display* display)
 {
-    std::vector<ProgramWindow> result;
+    std::vector<UnmanagedWindow> result;
     Atom opacity = XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False);
     XGrabServer(display);
     for (auto window : children(display, DefaultRootWindow(display))) {
@@ -286,6 +286,32 @@ std::vector<ProgramWindow> unmanagedWindows(Display* display)
     return result;
 }
 
+}
+
+std::vector<ProgramWindow> StoryTest::programWindows()
+{
+    std::vector<ProgramWindow> result;
+    for (auto window : children(m_display, DefaultRootWindow(m_display))) {
+        XWindowAttributes attributes {};
+        if (!XGetWindowAttributes(m_display, window, &attributes) || attributes.override_redirect || attributes.map_state != IsViewable)
+            continue;
+        if (!hasClass(m_display, window, "dusk-warden"))
+            continue;
+        char* name = nullptr;
+        std::string title;
+        if (XFetchName(m_display, window, &name) && name) {
+            title = name;
+            XFree(name);
+        }
+        result.push_back({ window, title, { attributes.x, attributes.y, attributes.width, attributes.height } });
+    }
+    return result;
+}
+
+std::string StoryTest::pictureOf(const Rect& region)
+{
+    std::string crop = std::to_string(region.width) + "x" + std::to_string(region.height) + "+" + std::to_string(region.x) + "+" + std::to_string(region.y);
+    return capture({ "import", "-window", "root", "-crop", crop, "rgb:-" });
 }
 
 std::vector<OverlayWindow> StoryTest::overlays()
@@ -332,7 +358,7 @@ std::vector<TextLine> StoryTest::openTrayMenu()
     // Read once it has painted: a menu's lines do not change while it is open.
     std::vector<TextLine> lines, again;
     waitUntil([&] {
-        again = readText(*menu);
+        again = readText(*menu, true);
         bool same = !again.empty() && again.size() == lines.size();
         lines = again;
         return same;
@@ -354,14 +380,17 @@ bool StoryTest::chooseFromTrayMenu(const std::string& text)
     return choose(openTrayMenu(), text);
 }
 
-std::vector<TextLine> StoryTest::readText(const Rect& region)
+std::vector<TextLine> StoryTest::readText(const Rect& region, bool faint)
 {
-    // Three times the size: the OCR reads small interface text reliably only enlarged.
-    constexpr int kScale = 3;
+    // Enlarged, and for faint text (a menu's disabled items) with the light greys pulled apart:
+    // the OCR reads small interface text reliably only so.
+    constexpr int kScale = 4;
     auto shot = session.directory() / ("text-" + std::to_string(m_captures) + ".png");
     std::string crop = std::to_string(region.width) + "x" + std::to_string(region.height) + "+" + std::to_string(region.x) + "+" + std::to_string(region.y);
-    session.run({ "import", "-window", "root", "-crop", crop, "+repage", "-resize", std::to_string(kScale * 100) + "%", "-colorspace", "Gray", shot.string() });
-    std::istringstream rows(capture({ "tesseract", shot.string(), "-", "--psm", "6", "tsv" }));
+    session.run({ "import", "-window", "root", "-crop", crop, "+repage", shot.string() });
+    session.run({ "convert", shot.string(), "-resize", std::to_string(kScale * 100) + "%", "-colorspace", "Gray", "-level", faint ? "70%,95%" : "0%,100%", shot.string() });
+    // Sparse text: lines stay apart where a window sets words side by side in columns.
+    std::istringstream rows(capture({ "tesseract", shot.string(), "-", "--psm", "11", "tsv" }));
     std::error_code ignored;
     std::filesystem::remove(shot, ignored);
     // TSV: level page block paragraph line word left top width height confidence text.
@@ -396,12 +425,12 @@ std::vector<TextLine> StoryTest::readText(const Rect& region)
     return lines;
 }
 
-std::optional<TextLine> StoryTest::waitForText(const Rect& region, const std::string& text, Milliseconds timeout)
+std::optional<TextLine> StoryTest::waitForText(const Rect& region, const std::string& text, bool faint, Milliseconds timeout)
 {
     std::optional<TextLine> found;
     waitUntil([&] {
-        for (auto& line : readText(region)) {
-            if (line.text.starts_with(text))
+        for (auto& line : readText(region, faint)) {
+            if (line.text.find(text) != std::string::npos)
                 found = line;
         }
         return found.has_value();

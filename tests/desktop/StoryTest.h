@@ -32,8 +32,15 @@ struct TextLine {
 
 std::string describe(const std::vector<TextLine>&);
 
+// A window of the program that is on screen and managed (no overlay, no menu).
+struct ProgramWindow {
+    unsigned long id = 0;
+    std::string title;
+    Rect frame;
+};
+
 // A settings file as another reader sees it: each top-level key with its value in Python's
-// spelling (True, 0.5, 'text'), data in hexadecimal and dates in ISO form.
+// spelling (True, 0.5, 'text'), data in hexadecimal and dates in ISO form in the local time zone.
 using SettingsFile = std::map<std::string, std::string>;
 
 // A desktop as a person has it, for the real program driven only from outside: a private X
@@ -73,6 +80,9 @@ protected:
     std::vector<unsigned long> windowsTitled(const std::string& title);
     std::optional<unsigned long> waitForWindow(const std::string& title, Milliseconds timeout = kPatience);
     std::optional<Rect> frameOf(unsigned long window);
+    std::vector<ProgramWindow> programWindows();
+    // The raw RGB bytes the screen shows in `region`.
+    std::string pictureOf(const Rect& region);
     // The program's overlays: top-level, unmanaged windows of its class.
     std::vector<OverlayWindow> overlays();
     // Whether within the timeout the mapped overlays cover exactly `frames` and no other overlay
@@ -91,10 +101,11 @@ protected:
     bool chooseFromTrayMenu(const std::string& text);
 
     // The lines of text the screen shows in `region`, read by OCR, top to bottom, with
-    // positions on the screen; spaces of any width read as one.
-    std::vector<TextLine> readText(const Rect& region);
-    // Waits until a line in `region` begins with `text`; answers it.
-    std::optional<TextLine> waitForText(const Rect& region, const std::string& text, Milliseconds timeout = kPatience);
+    // positions on the screen; spaces of any width read as one. `faint` for the grey text of
+    // disabled menu items.
+    std::vector<TextLine> readText(const Rect& region, bool faint = false);
+    // Waits until a line in `region` holds `text`; answers it.
+    std::optional<TextLine> waitForText(const Rect& region, const std::string& text, bool faint = false, Milliseconds timeout = kPatience);
 
     void click(int x, int y, int button = 1);
     void typeText(const std::string& text);
