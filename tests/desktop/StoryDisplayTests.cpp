@@ -215,6 +215,18 @@ TEST_F(Story, PreferencesChosenOnThePageHoldAfterAQuitAndFollowTheScheduleAtEach
     }
 }
 
+// Disabled: opening the main window from the tray raises it above the overlays (the desktop's
+// activation raises the window and does not restack the overlays above it), so the page shows
+// untinted. Enable once the overlays stay on top.
+TEST_F(Story, DISABLED_TheMainWindowOpenedFromTheTrayMenuStaysUnderTheTint)
+{
+    settleFirstLaunch(false);
+    ASSERT_TRUE(startProgram());
+    expectTinted(kDefaultTint);
+    ASSERT_TRUE(openPreferences());
+    EXPECT_TRUE(waitUntil([&] { return overlaysAreOnTop(); }));
+}
+
 class TwoMonitorStory : public Story {
 protected:
     TwoMonitorStory() : Story(2560, 800) { }

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -436,6 +437,26 @@ std::optional<TextLine> StoryTest::waitForText(const Rect& region, const std::st
         return found.has_value();
     }, timeout);
     return found;
+}
+
+bool StoryTest::overlaysAreOnTop()
+{
+    // The root's children come bottom to top.
+    std::set<unsigned long> managed, overlaid;
+    for (const auto& window : programWindows())
+        managed.insert(window.id);
+    for (const auto& overlay : overlays()) {
+        if (overlay.mapped)
+            overlaid.insert(overlay.id);
+    }
+    bool overlaySeen = false;
+    for (auto window : children(m_display, DefaultRootWindow(m_display))) {
+        if (overlaid.count(window))
+            overlaySeen = true;
+        else if (overlaySeen && managed.count(window))
+            return false;
+    }
+    return overlaySeen;
 }
 
 bool StoryTest::waitForOverlays(std::vector<Rect> frames, std::vector<OverlayWindow>* seen, Milliseconds timeout)

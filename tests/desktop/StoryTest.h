@@ -85,6 +85,8 @@ protected:
     std::string pictureOf(const Rect& region);
     // The program's overlays: top-level, unmanaged windows of its class.
     std::vector<OverlayWindow> overlays();
+    // Whether every mapped overlay lies above every window of the program on screen.
+    bool overlaysAreOnTop();
     // Whether within the timeout the mapped overlays cover exactly `frames` and no other overlay
     // window exists; `seen` gets what was there last.
     bool waitForOverlays(std::vector<Rect> frames, std::vector<OverlayWindow>* seen = nullptr, Milliseconds timeout = kPatience);
