@@ -381,29 +381,32 @@ TEST_F(Story, StartAtLoginWritesAnAutostartEntryForThisProgramAndRemovesIt)
     auto window = openPreferences();
     ASSERT_TRUE(window);
     auto folder = session.configHome() / "autostart";
-    auto entries = [&] {
-        std::vector<std::filesystem::path> found;
+    // The Exec line of the folder's desktop entries (none when there is no entry).
+    auto execLines = [&] {
+        std::vector<std::string> found;
         std::error_code ignored;
-        for (auto& entry : std::filesystem::directory_iterator(folder, ignored))
-            found.push_back(entry.path());
+        for (auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+            if (entry.path().extension() != ".desktop")
+                continue;
+            std::ifstream file(entry.path());
+            for (std::string line; std::getline(file, line);) {
+                if (line.starts_with("Exec="))
+                    found.push_back(line.substr(5));
+            }
+        }
         return found;
     };
 
     clickIn(*window, kStartAtLoginSwitch);
-    ASSERT_TRUE(waitUntil([&] { return entries().size() == 1; }));
-    std::ifstream entry(entries()[0]);
-    std::string exec;
-    for (std::string line; std::getline(entry, line);) {
-        if (line.starts_with("Exec="))
-            exec = line.substr(5);
-    }
+    std::vector<std::string> exec;
+    ASSERT_TRUE(waitUntil([&] { return (exec = execLines()).size() == 1; })) << exec.size() << " entries";
     // The path may stand in quotes, as the Desktop Entry specification allows.
-    EXPECT_TRUE(exec.starts_with(programPath()) || exec.starts_with("\"" + programPath() + "\"")) << exec;
+    EXPECT_TRUE(exec[0].starts_with(programPath()) || exec[0].starts_with("\"" + programPath() + "\"")) << exec[0];
     EXPECT_EQ(waitForSetting("startAtLogin", "True"), "True");
     shoot("start-at-login", "on");
 
     clickIn(*window, kStartAtLoginSwitch);
-    EXPECT_TRUE(waitUntil([&] { return entries().empty(); }));
+    EXPECT_TRUE(waitUntil([&] { return execLines().empty(); }));
     EXPECT_EQ(waitForSetting("startAtLogin", "False"), "False");
 }
 

@@ -352,8 +352,12 @@ std::vector<TextLine> StoryTest::openTrayMenu()
     auto icon = waitForTrayIcon();
     if (!icon)
         return {};
-    click(icon->centerX(), icon->centerY());
-    auto menu = waitForPopUpMenu();
+    // An icon just embedded may not take the first click yet: a person clicks again.
+    std::optional<Rect> menu;
+    for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+        click(icon->centerX(), icon->centerY());
+        menu = waitForPopUpMenu(3s);
+    }
     if (!menu)
         return {};
     // Read once it has painted: a menu's lines do not change while it is open.
