@@ -3,6 +3,7 @@
 #include <kit/NVTimer.h>
 
 #include <platform/NotificationCenter.h>
+#include <platform/RunLoop.h>
 #include <platform/System.h>
 #include <platform/graphics/GraphicsContext.h>
 #include <platform/graphics/TextAttributes.h>

@@ -3,7 +3,6 @@
 #include <app/MTStatusItemDelegate.h>
 
 #include <platform/Color.h>
-#include <platform/RunLoop.h>
 #include <platform/graphics/Font.h>
 #include <platform/graphics/Image.h>
 #include <platform/ui/Cache.h>

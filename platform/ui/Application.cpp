@@ -1,4 +1,5 @@
 #include <platform/Backend.h>
+#include <platform/Immortal.h>
 #include <platform/RunLoop.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Event.h>
@@ -12,8 +13,11 @@ ApplicationDelegate::~ApplicationDelegate() = default;
 
 std::shared_ptr<Application> Application::sharedApplication()
 {
-    static const auto application = std::make_shared<Application>();
-    return application;
+    // NOTE: never destroyed. The main interface file's objects (the delegate, and what it made) go
+    // with the application, and their destructors reach singletons that exit may have destroyed
+    // already; the program tears nothing down at quit.
+    static Immortal<std::shared_ptr<Application>> application(std::make_shared<Application>());
+    return application.value;
 }
 
 void Application::beginSheet(const std::shared_ptr<Window>& sheet, const std::shared_ptr<Window>& window, SheetDidEnd didEnd)

@@ -56,6 +56,7 @@ TEST_F(BusLossDisplayTest, ALostBusCountsAsAWakeAndSleepIsHeardAgainOnceItReturn
     ASSERT_TRUE(logind);
     ASSERT_TRUE(session.startCompositor());
     ASSERT_TRUE(session.startBackground());
+    session.storeQuietSettings();
     auto* program = session.startProgram();
     ASSERT_TRUE(program);
     expectPixel(640, 400, tint());

@@ -29,6 +29,7 @@ TEST_F(CompositorStartDisplayTest, WhilePicomStartsTheTintIsNeverShownOpaque)
     const Rgb opaque = blend(c[0], c[1], c[2], 1, kWhite);
     const Rgb blended = blend(c[0], c[1], c[2], 0.2, kWhite);
     ASSERT_TRUE(session.startBackground());
+    session.storeQuietSettings();
     auto* program = session.startProgram();
     ASSERT_TRUE(program);
     ASSERT_TRUE(program->waitForOutput(kNoCompositorLine)) << program->output();

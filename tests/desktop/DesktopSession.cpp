@@ -1,5 +1,8 @@
 #include "DesktopSession.h"
 
+#include <platform/UserDefaults.h>
+#include <platform/corvenna/NVCore.h>
+
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -597,6 +600,14 @@ Process* DesktopSession::startProgram()
         return nullptr;
     m_clients.push_back(std::move(program));
     return m_clients.back().get();
+}
+
+void DesktopSession::storeQuietSettings(const std::filesystem::path& file) const
+{
+    std::filesystem::create_directories(configHome());
+    ns::UserDefaults settings(file.empty() ? settingsFile() : file);
+    settings.setBool("hideWindowOnStartup", true);
+    settings.setBool(NVCore::WelcomeWindowShownKey, true);
 }
 
 Process* DesktopSession::startClient(const std::string& name, const std::vector<std::string>& argv, bool withInput)

@@ -153,6 +153,10 @@ public:
     Process* startProgram();
     std::filesystem::path configHome() const { return m_directory / "config"; }
     std::filesystem::path settingsFile() const { return configHome() / "com.norvale.duskwarden.plist"; }
+    // Adds to the settings file (`file`, or the one at settingsFile) what keeps the program's windows
+    // out of the way of a test that looks at the tint: the main window hidden at start, and the
+    // welcome window taken as seen on an earlier start.
+    void storeQuietSettings(const std::filesystem::path& file = {}) const;
 
     // Runs a command against this display to its end; answers its exit status.
     int run(const std::vector<std::string>& argv);

@@ -25,7 +25,7 @@ const Rgb kDefaultTint = presetOverWhite(4, 0.2);
 
 class ProgramDisplayTest : public DisplayTest {
 protected:
-    ProgramDisplayTest() : DisplayTest(2560, 800) { }
+    ProgramDisplayTest() : DisplayTest(2560, 800) { session.storeQuietSettings(); }
 
     // The settings file as the user left it, before the program starts.
     ns::UserDefaults settings()

@@ -7,6 +7,7 @@
 
 #include <platform/Color.h>
 #include <platform/UserDefaults.h>
+#include <platform/Window.h>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,15 @@ protected:
         std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" << entries << "</dict></plist>\n";
     }
 
+    // "Continue" in the welcome window, pressed once the window is on screen.
+    bool pressContinue()
+    {
+        auto frame = ns::Window::frameRectForContentRect(ns::makeRect(0, 0, 440, 240), ns::WindowStyleMaskTitled | ns::WindowStyleMaskClosable);
+        // The button's centre, 366 from the left and 28 up from the bottom of the content.
+        std::string click = "search --onlyvisible --name ^Welcome$ mousemove --window %1 366 " + std::to_string(int(frame.height()) - 28) + " click 1";
+        return waitUntil([&] { return session.xdotool(click) == 0; });
+    }
+
     Process* startTintedProgram()
     {
         if (!session.startCompositor() || !session.startBackground())
@@ -46,6 +56,7 @@ protected:
 TEST_F(SettingsFileDisplayTest, AnOpacityOutsideZeroToOneShowsTheDefaultTintAndSaysSo)
 {
     writeSettings(session.settingsFile(), "<key>alphaValue</key><real>5</real>");
+    session.storeQuietSettings();
     auto* program = startTintedProgram();
     ASSERT_TRUE(program);
     expectPixel(640, 400, kDefaultTint);
@@ -70,8 +81,11 @@ TEST_P(UnreadableSettingsFileTest, TheProgramStartsWithTheDefaultTint)
     GetParam().make(session.settingsFile());
     auto* program = startTintedProgram();
     ASSERT_TRUE(program);
-    expectPixel(640, 400, kDefaultTint);
     EXPECT_TRUE(program->waitForOutput("could not be read")) << program->output();
+    // On the defaults this is a first start: the tint waits for the welcome window to close, and
+    // then the main window shows, so the tint is looked for beside it.
+    ASSERT_TRUE(pressContinue());
+    expectPixel(100, 400, kDefaultTint);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableSettingsFileTest,
@@ -91,6 +105,7 @@ TEST_F(SettingsFileDisplayTest, ALinkedSettingsFileIsUpdatedInItsTargetAndStaysA
 {
     const fs::path target = session.directory() / "dotfiles" / "duskwarden.plist";
     writeSettings(target, "<key>alphaValue</key><real>0.5</real>");
+    session.storeQuietSettings(target);
     fs::create_directories(session.configHome());
     fs::create_symlink(target, session.settingsFile());
 

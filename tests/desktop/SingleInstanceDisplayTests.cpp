@@ -22,6 +22,7 @@ TEST_F(SingleInstanceDisplayTest, ASecondStartSaysSoOnceAndLeavesTheSingleTint)
     const Rgb single = blend(c[0], c[1], c[2], 0.2, kWhite);
     ASSERT_TRUE(session.startCompositor());
     ASSERT_TRUE(session.startBackground());
+    session.storeQuietSettings();
     auto* first = session.startProgram();
     ASSERT_TRUE(first);
     expectPixel(640, 400, single);

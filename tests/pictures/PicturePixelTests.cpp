@@ -278,3 +278,33 @@ TEST_F(PicturePixels, TableShowsOneFlatBlueRowWithWhiteTextAndLetsThePageShowEls
         EXPECT_LT(whitest(image, scale, 100), 240);
     }
 }
+
+TEST_F(PicturePixels, TheStatusIconsStandOutOnLightAndDarkTraysAtBothScales)
+{
+    // The strongest difference of lightness (0 to 255) between the icon and the tray it sits on.
+    const struct {
+        const char* picture;
+        int contrast;
+    } cases[] = {
+        { "statusitem-normal-light-tray", 150 },
+        { "statusitem-normal-dark-tray", 150 },
+        { "statusitem-disabled-light-tray", 80 },
+        { "statusitem-disabled-dark-tray", 80 },
+        { "statusitem-menu-open-light-tray", 60 },
+        { "statusitem-menu-open-dark-tray", 60 },
+        { "statusitem-normal-light-tray-view", 150 },
+    };
+    for (const auto& c : cases) {
+        for (double scale : { 1.0, 2.0 }) {
+            SCOPED_TRACE(std::string(c.picture) + " at " + std::to_string(int(scale)));
+            QImage image = render(pictureNamed(c.picture, runtime.path()), scale);
+            int tray = at(image, 30, 11, scale).lightness();
+            int strongest = 0;
+            for (double y = 2; y < 20; y += 0.5)
+                for (double x = 3; x < 21; x += 0.5)
+                    strongest = std::max(strongest, std::abs(at(image, x, y, scale).lightness() - tray));
+            EXPECT_GE(strongest, c.contrast);
+            EXPECT_EQ(at(image, 1, 1, scale).lightness(), tray) << "the item draws no background of its own";
+        }
+    }
+}

@@ -6,6 +6,8 @@
 #include <platform/ui/Alert.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Event.h>
+#include <platform/ui/Menu.h>
+#include <platform/ui/MenuItem.h>
 
 using namespace ns;
 
@@ -133,6 +135,84 @@ TEST_F(ApplicationTest, KeysGoToTheKeyWindowsFirstResponder)
     app->sendEvent(Event::key(EventType::KeyDown, "b", 11));
     EXPECT_EQ(recorder->keys, (std::vector<std::string> { "a" }));
     EXPECT_EQ(first->keys, (std::vector<std::string> { "b" }));
+}
+
+// A delegate a main interface file makes: it records what the application tells it.
+class RecordingDelegate final : public Object, public InterfaceObject, public ApplicationDelegate {
+    NS_MAKEABLE_OBJECT(RecordingDelegate, Object)
+public:
+    std::vector<std::string> heard;
+    std::shared_ptr<Menu> menu;
+    void applicationWillFinishLaunching() override { heard.push_back("will finish launching"); }
+    void applicationDidFinishLaunching() override { heard.push_back("did finish launching"); }
+    void applicationDidBecomeActive() override { heard.push_back("did become active"); }
+    bool applicationShouldHandleReopen(bool visible) override
+    {
+        heard.push_back(visible ? "reopen with windows" : "reopen");
+        return false;
+    }
+    bool setInterfaceReference(const std::string& name, const std::shared_ptr<Object>& object) override
+    {
+        if (name != "menu")
+            return InterfaceObject::setInterfaceReference(name, object);
+        menu = std::dynamic_pointer_cast<Menu>(object);
+        return menu != nullptr;
+    }
+};
+
+TEST_F(ApplicationTest, TheMainInterfaceFileMakesTheDelegateThatHearsTheLaunch)
+{
+    dw::test::TempDir resources;
+    dw::test::useAsMainBundle(resources, { { "MainMenu.nib", R"(<interface>
+        <RecordingDelegate outlet="delegate" menu="#menu"/>
+        <Menu id="menu"><MenuItem title="Quit"/></Menu>
+    </interface>)" } });
+    EXPECT_FALSE(app->launchWithMainInterfaceFile("Missing"));
+    EXPECT_FALSE(app->delegate());
+    ASSERT_TRUE(app->launchWithMainInterfaceFile(MainInterfaceFileName));
+    auto delegate = std::dynamic_pointer_cast<RecordingDelegate>(app->delegate());
+    ASSERT_TRUE(delegate) << "kept alive by the application, though its delegate link does not own";
+    ASSERT_TRUE(delegate->menu);
+    EXPECT_EQ(delegate->menu->itemAtIndex(0)->title(), "Quit");
+    app->activateIgnoringOtherApps(true);
+    app->setActive(false);
+    app->activateIgnoringOtherApps(true);
+    app->reopen();
+    EXPECT_EQ(delegate->heard, (std::vector<std::string> { "will finish launching", "did finish launching", "did become active", "did become active", "reopen" }));
+    EXPECT_EQ(HeadlessBackend::active()->activationCount(), 2);
+}
+
+// Runs the main loop with `nest` started inside it; a terminate a second in must end the nested
+// run and the outer one, though work a minute away would keep both going.
+void expectTerminateEndsEveryRun(Application& app, const std::function<void()>& nest)
+{
+    Date start = Date::now();
+    RunLoop::main().after(60'000'000'000, [] { });
+    RunLoop::main().after(1'000'000'000, [&] { app.terminate(nullptr); });
+    bool nestedEnded = false;
+    RunLoop::main().async([&] {
+        nest();
+        nestedEnded = true;
+    });
+    RunLoop::main().run();
+    EXPECT_TRUE(nestedEnded);
+    EXPECT_DOUBLE_EQ(Date::now() - start, 1.0);
+    EXPECT_TRUE(app.isTerminating());
+}
+
+TEST_F(ApplicationTest, TerminateFromInsideAMenuEndsTheOutermostRun)
+{
+    auto menu = std::make_shared<Menu>();
+    HeadlessBackend::active()->setMenuHandler([](Menu&, Point) -> std::shared_ptr<MenuItem> {
+        RunLoop::main().run(RunLoopMode::EventTracking);
+        return nullptr;
+    });
+    expectTerminateEndsEveryRun(*app, [&] { menu->popUpMenuPositioningItem(nullptr, {}, nullptr); });
+}
+
+TEST_F(ApplicationTest, TerminateFromInsideAModalSessionEndsTheOutermostRun)
+{
+    expectTerminateEndsEveryRun(*app, [&] { app->runModalForWindow(titledWindow()); });
 }
 
 }
