@@ -25,6 +25,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QPalette>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -347,6 +348,11 @@ void QtBackend::setActivationPolicy(ActivationPolicy policy)
     m_accessory = policy == ActivationPolicy::Accessory;
     for (auto& [number, topLevel] : m_topLevels)
         topLevel->setHiddenFromTaskbar(m_accessory);
+}
+
+bool QtBackend::prefersDarkAppearance() const
+{
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
 void QtBackend::activateApplication()

@@ -62,6 +62,8 @@ public:
     bool isStatusBarAvailable() const override;
     // Accessory: every top-level window stays out of the taskbar and the window switcher.
     void setActivationPolicy(ActivationPolicy) override;
+    // Dark when the desktop's palette, as Qt reports it, has a dark window colour.
+    bool prefersDarkAppearance() const override;
     void activateApplication() override;
 
     // The tray icon that shows this item, once it has been made.

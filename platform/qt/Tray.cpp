@@ -30,11 +30,6 @@ constexpr const char* kNoTrayManager = "no XEmbed tray manager owns %@ on the di
 constexpr const char* kNoX11 = "there is no X display for an XEmbed tray";
 constexpr const char* kWatcherService = "org.kde.StatusNotifierWatcher";
 
-std::string trayManagerSelection(int screen)
-{
-    return "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
-}
-
 std::string statusNotifierReason()
 {
     auto bus = QDBusConnection::sessionBus();
@@ -54,7 +49,7 @@ Tray::Tray(_XDisplay* display, int screen)
     , m_alive(std::make_shared<bool>(true))
 {
     if (m_display)
-        m_selection = XInternAtom(m_display, trayManagerSelection(screen).c_str(), False);
+        m_selection = XInternAtom(m_display, systemTraySelection(screen).c_str(), False);
 }
 
 Tray::~Tray() = default;
@@ -118,7 +113,7 @@ void Tray::reportIfUnavailable()
     if (m_reportedUnavailable || isAvailable())
         return;
     m_reportedUnavailable = true;
-    std::string xembed = m_display ? format(kNoTrayManager, { trayManagerSelection(m_screen) }) : std::string(kNoX11);
+    std::string xembed = m_display ? format(kNoTrayManager, { systemTraySelection(m_screen) }) : std::string(kNoX11);
     log(kNoTray, statusNotifierReason(), xembed);
 }
 

@@ -64,17 +64,16 @@ void TrayIcon::display(Window& window)
         return;
     m_image = std::move(image);
     ++m_renderCount;
-    m_icon->setIcon(QIcon(QPixmap::fromImage(m_image)));
-    if (!m_icon->isVisible())
-        m_icon->show();
+    reshow();
 }
 
 void TrayIcon::reshow()
 {
     if (m_image.isNull())
         return;
-    m_icon->hide();
-    m_icon->show();
+    m_icon->setIcon(QIcon(QPixmap::fromImage(m_image)));
+    if (!m_icon->isVisible())
+        m_icon->show();
 }
 
 QRect TrayIcon::geometry() const

@@ -28,7 +28,7 @@ public:
 
     // Draws the whole window at the screen's device pixel ratio and shows the picture.
     void display(Window&);
-    // Shows the icon again, as last drawn (a tray has come).
+    // Shows the picture drawn last. Qt docks a shown icon by itself in a tray that comes later.
     void reshow();
 
     // Where the tray shows the icon, in Qt's coordinates; empty when the desktop does not tell.

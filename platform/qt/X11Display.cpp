@@ -60,6 +60,11 @@ std::optional<int> watchCompositingManager(Display* display, int screen)
     return watchSelection(display, screen, kCompositingSelection);
 }
 
+std::string systemTraySelection(int screen)
+{
+    return kTraySelection + std::to_string(screen);
+}
+
 bool hasSystemTray(Display* display, int screen)
 {
     return display && XGetSelectionOwner(display, selectionAtom(display, kTraySelection, screen)) != None;

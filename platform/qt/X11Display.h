@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 struct _XDisplay;
 
@@ -22,6 +23,7 @@ std::optional<int> watchCompositingManager(_XDisplay*, int screen);
 // Whether an XEmbed system tray runs on the X screen: it owns the _NET_SYSTEM_TRAY_S<screen>
 // selection. The watch works as the compositing manager's does.
 bool hasSystemTray(_XDisplay*, int screen);
+std::string systemTraySelection(int screen);
 std::optional<int> watchSystemTray(_XDisplay*, int screen);
 
 }

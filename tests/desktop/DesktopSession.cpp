@@ -482,16 +482,27 @@ std::optional<ScreenWindow> DesktopSession::popUpMenu() const
 {
     if (!m_display)
         return std::nullopt;
-    std::vector<::Window> windows;
-    collectWindows(m_display, DefaultRootWindow(m_display), windows);
-    for (auto window : windows) {
-        auto types = atomsOf(m_display, window, "_NET_WM_WINDOW_TYPE");
-        if (hasAtom(m_display, types, "_NET_WM_WINDOW_TYPE_POPUP_MENU") || hasAtom(m_display, types, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU")) {
-            if (auto place = placeOf(m_display, window))
-                return place;
-        }
+    int width = DisplayWidth(m_display, DefaultScreen(m_display));
+    int height = DisplayHeight(m_display, DefaultScreen(m_display));
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+        return std::nullopt;
+    std::optional<ScreenWindow> menu;
+    // A client's override-redirect window that is not a whole screen (as overlays and the
+    // background are): Qt's menus are such windows, whatever type they say they are.
+    for (unsigned i = 0; i < count && !menu; ++i) {
+        XWindowAttributes attributes {};
+        if (!XGetWindowAttributes(m_display, children[i], &attributes) || !attributes.override_redirect
+            || classOf(m_display, children[i]).empty() || (attributes.width >= width && attributes.height >= height))
+            continue;
+        if (auto place = placeOf(m_display, children[i]); place && place->width > 1 && place->height > 1)
+            menu = place;
     }
-    return std::nullopt;
+    if (children)
+        XFree(children);
+    return menu;
 }
 
 std::optional<ScreenWindow> DesktopSession::windowTitled(const std::string& title) const

@@ -121,7 +121,7 @@ public:
     bool startTrayHost();
     // The icon a client has docked in the tray (the first one), once it is shown there.
     std::optional<ScreenWindow> trayIcon() const;
-    // The pop-up menu on the screen, if one is open (Qt marks its menus as pop-up menus).
+    // The pop-up menu on the screen, if one is open.
     std::optional<ScreenWindow> popUpMenu() const;
     // The mapped window whose title (WM_NAME) is `title`, if there is one.
     std::optional<ScreenWindow> windowTitled(const std::string& title) const;

@@ -46,4 +46,24 @@ TEST_F(SingleInstanceDisplayTest, ASecondStartSaysSoOnceAndLeavesTheSingleTint)
     EXPECT_FALSE(third->waitForExit(0ms)) << third->output();
 }
 
+// The running instance had its main window closed and its icon is out of sight: a second start
+// brings the window back and ends.
+TEST_F(SingleInstanceDisplayTest, ASecondStartReopensTheRunningInstanceWhichShowsItsMainWindow)
+{
+    session.storeQuietSettings();
+    ASSERT_TRUE(session.startCompositor());
+    ASSERT_TRUE(session.startTrayHost());
+    auto* first = session.startProgram();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(waitUntil([&] { return session.trayIcon().has_value(); })) << first->output();
+    EXPECT_FALSE(session.windowTitled("Welcome")) << "no main window at launch";
+
+    auto* second = session.startProgram();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->waitForExit(), 0) << second->output();
+    EXPECT_EQ(second->count("\n"), 1u) << second->output();
+    EXPECT_TRUE(waitUntil([&] { return session.windowTitled("Welcome").has_value(); })) << first->output() << session.screenshot("reopen");
+    EXPECT_FALSE(first->waitForExit(0ms)) << first->output();
+}
+
 }

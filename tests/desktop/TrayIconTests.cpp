@@ -16,6 +16,9 @@
 #include <platform/ui/StatusBar.h>
 #include <platform/ui/View.h>
 
+#include <QGuiApplication>
+#include <QPalette>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -105,6 +108,18 @@ TEST_F(TrayIconTest, AnItemShowsWhatItsWindowDrewAtTheScreensPixelRatioAndNoWind
     EXPECT_EQ(backend.statusItemFrame(*item), ns::makeRect(800 - 24, 600 - 22, 24, 22));
     ns::StatusBar::systemStatusBar()->removeStatusItem(item);
     EXPECT_FALSE(backend.trayIconFor(*item));
+}
+
+TEST_F(TrayIconTest, TheAppearanceIsDarkWhileTheDesktopsPaletteIs)
+{
+    ASSERT_TRUE(dw::test::installOffscreenBackend(folder.path(), platform, arguments));
+    auto& backend = *ns::qt::QtBackend::active();
+    for (auto [window, dark] : { std::pair { QColor(0x32, 0x32, 0x32), true }, { QColor(0xef, 0xef, 0xef), false } }) {
+        QPalette palette = QGuiApplication::palette();
+        palette.setColor(QPalette::Window, window);
+        QGuiApplication::setPalette(palette);
+        EXPECT_EQ(backend.prefersDarkAppearance(), dark) << window.name().toStdString();
+    }
 }
 
 TEST_F(TrayIconTest, WithoutATrayTheLogSaysSoOnceAndTheLaunchEndsWithAReopen)
