@@ -254,7 +254,7 @@ TEST_F(MainWindowDisplayTest, ClosingTheWindowShowsTheNoticeAndWithItsBoxTickedN
     EXPECT_EQ(boxes[0].first, "Do-not-show-this-message-again");
     ASSERT_EQ(buttons.size(), 1u) << probe->output();
     EXPECT_EQ(buttons[0].first, "Okay");
-    auto texts = std::find_if(notice.begin(), notice.end(), [](auto& words) { return words.size() > 2 && words[0] == "dialog" && words[1] == "texts"; });
+    auto texts = std::find_if(notice.begin(), notice.end(), [](auto& words) { return words.size() == 5 && words[0] == "dialog" && words[1] == "texts"; });
     ASSERT_NE(texts, notice.end()) << probe->output();
     EXPECT_TRUE((*texts)[2].ends_with("-will-continue-to-run-in-the-background")) << (*texts)[2];
     EXPECT_EQ((*texts)[4], "You-can-access-the-preferences-by-clicking-on-the-icon-located-in-the-top-menubar.");

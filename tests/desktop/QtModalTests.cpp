@@ -4,9 +4,12 @@
 #include "../support/TestSupport.h"
 #include "OffscreenBackend.h"
 
+#include <platform/qt/TopLevelWindow.h>
+
 #include <platform/Date.h>
 #include <platform/RunLoop.h>
 #include <platform/Timer.h>
+#include <platform/Window.h>
 #include <platform/ui/Alert.h>
 #include <platform/ui/Menu.h>
 #include <platform/ui/MenuItem.h>
@@ -20,10 +23,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -190,6 +195,33 @@ TEST_F(QtModalTest, TheAlertDialogAnswersWithThePressedButtonAndTheCheckBox)
         EXPECT_FALSE(ownWindowShown) << "the dialog stands in for the alert's own window";
         EXPECT_FALSE(visible<QMessageBox>());
     }
+}
+
+TEST_F(QtModalTest, AnAlertSheetIsADialogModalToItsWindowAlone)
+{
+    auto parent = ns::Window::make(ns::makeRect(100, 100, 500, 300), ns::WindowStyleMaskTitled, ns::BackingStoreType::Buffered, false);
+    parent->makeKeyAndOrderFront();
+    auto* backend = ns::qt::QtBackend::active();
+    ASSERT_TRUE(backend->topLevelFor(parent->windowNumber()));
+    auto alert = std::make_shared<ns::Alert>();
+    alert->setMessageText("Sheet");
+    std::optional<ns::ModalResponse> answer;
+    alert->beginSheetModalForWindow(parent, [&](ns::ModalResponse response) { answer = response; });
+
+    auto* dialog = visible<QMessageBox>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    const QWindow* parentShown = backend->topLevelFor(parent->windowNumber());
+    EXPECT_EQ(dialog->windowHandle()->transientParent(), parentShown);
+    // Ordered in before the dialog came, the alert's own window went again.
+    EXPECT_FALSE(backend->topLevelFor(alert->window()->windowNumber()));
+    ASSERT_EQ(dialog->buttons().size(), 1);
+    EXPECT_EQ(dialog->buttons()[0]->text(), "OK");
+    EXPECT_FALSE(dialog->checkBox());
+
+    dialog->buttons()[0]->click();
+    EXPECT_EQ(answer, ns::AlertFirstButtonReturn);
+    EXPECT_FALSE(visible<QMessageBox>());
 }
 
 }
