@@ -109,6 +109,9 @@ void StoryTest::SetUp()
         return;
     for (const char* tool : { "trayer", "dbus-daemon", "python3", "tesseract" })
         ASSERT_EQ(session.run({ "sh", "-c", std::string("command -v ") + tool }), 0) << tool << " is not installed";
+    // NOTE: windows come and go while the tree is walked; a request about one that has just gone
+    // fails, and must not end the test as Xlib's default handler would.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     m_display = XOpenDisplay(session.displayName().c_str());
     ASSERT_TRUE(m_display);
 
