@@ -375,10 +375,22 @@ TEST_F(TwoMonitorStory, SleepTakesTheTintDownAndWakeBringsItBackOnePerScreenWith
 
 TEST_F(Story, StartAtLoginWritesAnAutostartEntryForThisProgramAndRemovesIt)
 {
-    settleFirstLaunch(true);
+    settleFirstLaunch(false);
     ASSERT_TRUE(startProgram());
-    ASSERT_TRUE(mainWindow("Welcome"));
-    auto window = openPreferences();
+    expectTinted(kDefaultTint);
+    // From the click on "Preferences…" to the main window's first frame on screen (where the
+    // window opens, the screen showed only the tint before).
+    auto menu = openTrayMenu();
+    auto item = std::find_if(menu.begin(), menu.end(), [](const TextLine& l) { return l.text.starts_with("Preferences"); });
+    ASSERT_NE(item, menu.end()) << describe(menu);
+    constexpr int kInWindowX = 300, kInWindowY = 300;
+    auto before = session.pixel(kInWindowX, kInWindowY);
+    auto clicked = std::chrono::steady_clock::now();
+    click(item->frame.centerX(), item->frame.centerY());
+    EXPECT_TRUE(waitUntil([&] { return session.pixel(kInWindowX, kInWindowY) != before; }));
+    auto firstFrame = std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - clicked);
+    std::printf("figures: \"Preferences\" chosen to the main window's first frame: %lld ms\n", static_cast<long long>(firstFrame.count()));
+    auto window = mainWindow("Preferences");
     ASSERT_TRUE(window);
     auto folder = session.configHome() / "autostart";
     // The Exec line of the folder's desktop entries (none when there is no entry).
