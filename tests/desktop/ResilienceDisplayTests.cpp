@@ -280,8 +280,9 @@ TEST_F(ServerLossTest, WhenTheXServerGoesAwayTheProgramEndsPlainlyAndTheSettings
     }
     auto spare = startSpareServer();
     ASSERT_FALSE(spare.display.empty()) << "no second X server";
-    auto env = environment();
-    std::replace_if(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("DISPLAY="); }, "DISPLAY=" + spare.display);
+    // Qt ends the program with exit() from deep inside: nothing is torn down, so what a leak check
+    // would report then says nothing.
+    auto env = environment({ "DISPLAY=" + spare.display, "ASAN_OPTIONS+=detect_leaks=0" });
     ASSERT_TRUE(startClient("spare-xcompmgr", { "xcompmgr" }, false, env));
     auto* waiter = startClient("spare-compositor", { helperPath(), "has-compositor", "10" }, false, env);
     ASSERT_TRUE(waiter && waiter->waitForExit() == 0);

@@ -139,12 +139,24 @@ void StoryTest::settleFirstLaunch(bool showMainWindow)
     file.setBool("hideWindowOnStartup", !showMainWindow);
 }
 
-std::vector<std::string> StoryTest::environment() const
+std::vector<std::string> StoryTest::environment(const std::vector<std::string>& changes) const
 {
     auto env = session.environment();
     if (!m_sessionBus.empty())
         replaceEntry(env, "DBUS_SESSION_BUS_ADDRESS", m_sessionBus);
     replaceEntry(env, "XDG_CONFIG_HOME", session.configHome().string());
+    for (const auto& entry : changes) {
+        auto equals = entry.find('=');
+        std::string name = entry.substr(0, equals), value = entry.substr(equals + 1);
+        if (name.ends_with("+")) {
+            name.pop_back();
+            std::string old = replaceEntry(env, name, value);
+            if (!old.empty())
+                replaceEntry(env, name, old + ":" + value);
+            continue;
+        }
+        replaceEntry(env, name, value);
+    }
     return env;
 }
 
@@ -162,20 +174,7 @@ std::vector<std::string> StoryTest::clockAt(const std::string& time)
 Process* StoryTest::startProgram(const std::vector<std::string>& extraEnvironment)
 {
     std::filesystem::create_directories(session.configHome());
-    auto env = environment();
-    for (const auto& entry : extraEnvironment) {
-        auto equals = entry.find('=');
-        std::string name = entry.substr(0, equals), value = entry.substr(equals + 1);
-        if (name.ends_with("+")) {
-            name.pop_back();
-            std::string old = replaceEntry(env, name, value);
-            if (!old.empty())
-                replaceEntry(env, name, old + ":" + value);
-            continue;
-        }
-        replaceEntry(env, name, value);
-    }
-    auto program = Process::start({ programPath() }, env, session.directory() / ("program-" + std::to_string(m_processes.size()) + ".log"));
+    auto program = Process::start({ programPath() }, environment(extraEnvironment), session.directory() / ("program-" + std::to_string(m_processes.size()) + ".log"));
     if (!program)
         return nullptr;
     m_processes.push_back(std::move(program));

@@ -53,13 +53,14 @@ protected:
     ~StoryTest() override;
     void SetUp() override;
 
-    // The environment of the program and of every client started here.
-    std::vector<std::string> environment() const;
+    // The environment of the program and of every client started here, with `changes`: entries
+    // NAME=VALUE, or NAME+=VALUE to add to a list such as ASAN_OPTIONS.
+    std::vector<std::string> environment(const std::vector<std::string>& changes = {}) const;
     // What makes the program's clock start at that time of day ("23:00") today (libfaketime).
     static std::vector<std::string> clockAt(const std::string& time);
 
-    // The program, its settings in session.configHome(); answers once its process has started.
-    // An entry "NAME+=VALUE" of `extraEnvironment` adds to a list such as ASAN_OPTIONS.
+    // The program, its settings in session.configHome(), its environment changed as environment()
+    // says; answers once its process has started.
     Process* startProgram(const std::vector<std::string>& extraEnvironment = {});
     // Another client with the story's environment; it ends with the test.
     Process* startClient(const std::string& name, const std::vector<std::string>& argv, bool withInput = false,
