@@ -255,6 +255,11 @@ TEST_F(CompositorRestartTest, TwentyRestartsNeverCoverTheScreenAndTheTintReturns
         ASSERT_TRUE(session.startCompositor());
         double atStart = opaqueMilliseconds(acrossStart);
         EXPECT_EQ(atStart, 0.0);
+        if (HasFailure()) {
+            auto now = overlays();
+            ADD_FAILURE() << "after the start: " << now.size() << " overlays, the first " << (!now.empty() && now[0].mapped ? "mapped" : "not mapped")
+                          << "; a manager " << (session.hasCompositor() ? "owns" : "does not own") << " the selection";
+        }
         EXPECT_GE(atLoss, 0.0);
         EXPECT_LT(atLoss, kReaction);
         flashTotal += atLoss;

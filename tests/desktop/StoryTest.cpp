@@ -145,6 +145,8 @@ std::vector<std::string> StoryTest::environment(const std::vector<std::string>& 
     if (!m_sessionBus.empty())
         replaceEntry(env, "DBUS_SESSION_BUS_ADDRESS", m_sessionBus);
     replaceEntry(env, "XDG_CONFIG_HOME", session.configHome().string());
+    // NOTE: the OCR's threads spin while they wait; beside other tests one thread reads faster.
+    replaceEntry(env, "OMP_THREAD_LIMIT", "1");
     for (const auto& entry : changes) {
         auto equals = entry.find('=');
         std::string name = entry.substr(0, equals), value = entry.substr(equals + 1);
