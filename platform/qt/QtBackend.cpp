@@ -106,7 +106,7 @@ QtBackend::QtBackend(int argc, char** argv)
 
     m_tray = std::make_unique<Tray>(m_display, m_x11Screen);
     m_application->installNativeEventFilter(m_tray.get());
-    QObject::connect(m_application.get(), &QGuiApplication::focusWindowChanged, m_connections.get(), [this](QWindow* window) { focusMoved(window); });
+    QObject::connect(m_application.get(), &QGuiApplication::focusWindowChanged, m_connections.get(), [this] { focusMoved(true); });
 
     for (auto* screen : QGuiApplication::screens())
         watchScreen(screen);
@@ -258,6 +258,8 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
         it->second->apply(window);
         if (change == WindowChange::Ordering || change == WindowChange::Level)
             restack();
+        if (change == WindowChange::Ordering || change == WindowChange::KeyStatus)
+            focusMoved(false);
         return;
     }
     auto& overlay = m_overlays[window.windowNumber()];
@@ -367,22 +369,31 @@ void QtBackend::activateApplication()
     }
 }
 
-void QtBackend::focusMoved(QWindow* focus)
+void QtBackend::focusMoved(bool focusEvent)
 {
-    auto isOurs = [this](QWindow* window) {
-        return std::any_of(m_topLevels.begin(), m_topLevels.end(), [&](const auto& entry) { return entry.second.get() == window; });
-    };
-    if (focus) {
-        // Menus, dialogs and the tray do not make the program active, nor inactive.
-        if (isOurs(focus))
-            Application::sharedApplication()->setActive(true);
+    // NOTE: looked at once the focus has settled: it passes through none on its way from a window
+    // to a menu it opens, and a window ordered out or in may keep or get it only a moment later.
+    RunLoop::main().async([focusEvent] {
+        if (auto* backend = active())
+            backend->updateActivity(focusEvent);
+    });
+}
+
+void QtBackend::updateActivity(bool focusEvent)
+{
+    // Menus, dialogs and the tray make the program neither active nor inactive.
+    if (QApplication::activePopupWidget())
+        return;
+    auto* focus = QGuiApplication::focusWindow();
+    if (!focus) {
+        // Only the desktop says that the focus has gone: a window just shown has not got it yet.
+        if (focusEvent)
+            Application::sharedApplication()->setActive(false);
         return;
     }
-    // NOTE: the focus passes through none on its way from a window to a menu it opens.
-    RunLoop::main().async([] {
-        if (!QGuiApplication::focusWindow() && !QApplication::activePopupWidget())
-            Application::sharedApplication()->setActive(false);
-    });
+    bool ours = std::any_of(m_topLevels.begin(), m_topLevels.end(), [&](const auto& entry) { return entry.second.get() == focus; });
+    if (ours)
+        Application::sharedApplication()->setActive(focus->isVisible());
 }
 
 std::shared_ptr<MenuItem> QtBackend::trackMenu(Menu& menu, Point screenLocation)

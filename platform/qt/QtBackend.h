@@ -16,8 +16,6 @@ class QTimer;
 struct _XDisplay;
 struct xcb_connection_t;
 
-class QWindow;
-
 namespace ns {
 class InstanceLock;
 }
@@ -96,7 +94,10 @@ private:
     void showOrHide(OverlayWindow&);
     void restack();
     void flush();
-    void focusMoved(QWindow*);
+    // Tells the application whether it is active: whether one of its top-level windows has the
+    // focus. `focusEvent`: the desktop moved the focus (else a window was ordered or made key).
+    void focusMoved(bool focusEvent);
+    void updateActivity(bool focusEvent);
     void dropTopLevel(std::uint64_t windowNumber);
 
     // NOTE: declared first, destroyed last: everything below needs the application alive.

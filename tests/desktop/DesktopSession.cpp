@@ -51,6 +51,13 @@ bool waitFor(Condition condition, Milliseconds timeout)
     }
 }
 
+// Other clients' windows come and go while the tree is walked: a request about one that has just
+// gone fails, which is no reason to end the test.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // Every window below `window` (itself first), depth first.
 void collectWindows(Display* display, ::Window window, std::vector<::Window>& into)
 {
@@ -298,6 +305,7 @@ DesktopSession::DesktopSession(int width, int height)
     if (number.find('\n') == std::string::npos)
         return;
     m_displayName = ":" + number.substr(0, number.find('\n'));
+    XSetErrorHandler(ignoreXError);
     m_display = XOpenDisplay(m_displayName.c_str());
 }
 
@@ -601,8 +609,10 @@ Process* DesktopSession::startProbe(const std::vector<std::string>& options, con
     return m_clients.back().get();
 }
 
-Process* DesktopSession::startProgram()
+Process* DesktopSession::startProgram(bool withTray)
 {
+    if (withTray && !m_trayHost && !startTrayHost())
+        return nullptr;
     std::filesystem::create_directories(configHome());
     auto env = environment();
     env.push_back("XDG_CONFIG_HOME=" + configHome().string());

@@ -149,8 +149,9 @@ public:
     Process* startMainWindowProbe();
 
     // The program itself, with its settings file in the session's folder (see settingsFile); waits
-    // until its process has started.
-    Process* startProgram();
+    // until its process has started. With `withTray`, a tray host runs first (startTrayHost) as on
+    // most desktops: without one the program shows its main window at start, whatever the settings.
+    Process* startProgram(bool withTray = true);
     std::filesystem::path configHome() const { return m_directory / "config"; }
     std::filesystem::path settingsFile() const { return configHome() / "com.norvale.duskwarden.plist"; }
     // Adds to the settings file (`file`, or the one at settingsFile) what keeps the program's windows

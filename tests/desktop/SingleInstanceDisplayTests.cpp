@@ -52,7 +52,6 @@ TEST_F(SingleInstanceDisplayTest, ASecondStartReopensTheRunningInstanceWhichShow
 {
     session.storeQuietSettings();
     ASSERT_TRUE(session.startCompositor());
-    ASSERT_TRUE(session.startTrayHost());
     auto* first = session.startProgram();
     ASSERT_TRUE(first);
     ASSERT_TRUE(waitUntil([&] { return session.trayIcon().has_value(); })) << first->output();

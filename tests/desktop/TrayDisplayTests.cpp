@@ -52,14 +52,31 @@ protected:
         file.setBool("showIconInDock", showIconInDock);
     }
 
-    // Starts the program beside the tray and waits for its icon and the tint.
+    // Starts the program beside the tray and waits for the tint and its icon, settled in its place.
     void startWithTray()
     {
         ASSERT_TRUE(session.startTrayHost());
         program = session.startProgram();
         ASSERT_TRUE(program);
-        ASSERT_TRUE(waitUntil([&] { return (icon = session.trayIcon()).has_value(); })) << program->output() << session.screenshot("no-icon");
         expectPixel(kFreeX, kFreeY, defaultTint());
+        ASSERT_NO_FATAL_FAILURE(waitForIcon());
+    }
+
+    // The tray lays its icons out as they come: the icon is where two looks in a row find it.
+    void waitForIcon()
+    {
+        std::optional<ScreenWindow> last;
+        auto same = [](const ScreenWindow& a, const ScreenWindow& b) {
+            return a.window == b.window && a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+        };
+        ASSERT_TRUE(waitUntil([&] {
+            auto now = session.trayIcon();
+            bool settled = now && last && same(*now, *last);
+            last = now;
+            return settled;
+        })) << program->output() << session.screenshot("no-icon");
+        icon = last;
+        ASSERT_TRUE(settledIcon()) << "the icon shows a picture that holds still";
     }
 
     // Clicks the tray icon and waits for the status menu.
@@ -129,7 +146,7 @@ TEST_F(TrayDisplayTest, PreferencesOpensTheMainWindowOnThatPageAndSigtermEndsThe
 TEST_F(TrayDisplayTest, WithoutATrayTheLogSaysSoOnceTheMainWindowShowsAndTheIconComesWithALaterTray)
 {
     seed();
-    program = session.startProgram();
+    program = session.startProgram(false);
     ASSERT_TRUE(program);
     EXPECT_TRUE(waitUntil([&] { return session.windowTitled("Welcome").has_value(); })) << program->output() << session.screenshot("no-window");
     expectPixel(kFreeX, kFreeY, defaultTint());
@@ -137,7 +154,7 @@ TEST_F(TrayDisplayTest, WithoutATrayTheLogSaysSoOnceTheMainWindowShowsAndTheIcon
     EXPECT_NE(program->output().find("no XEmbed tray manager owns _NET_SYSTEM_TRAY_S0"), std::string::npos) << program->output();
 
     ASSERT_TRUE(session.startTrayHost());
-    ASSERT_TRUE(waitUntil([&] { return (icon = session.trayIcon()).has_value(); })) << program->output() << session.screenshot("no-icon");
+    ASSERT_NO_FATAL_FAILURE(waitForIcon());
     ASSERT_NO_FATAL_FAILURE(openMenu());
     ASSERT_EQ(session.xdotool(kChooseQuit), 0);
     EXPECT_EQ(program->waitForExit(), 0) << program->output();

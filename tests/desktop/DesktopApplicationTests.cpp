@@ -5,6 +5,7 @@
 #include "OffscreenBackend.h"
 
 #include <platform/qt/QtBackend.h>
+#include <platform/qt/TopLevelWindow.h>
 #include <platform/qt/TrayIcon.h>
 
 #include <platform/Color.h>
@@ -49,7 +50,9 @@ public:
         ns::RunLoop::main().stop();
         return false;
     }
+    void applicationDidBecomeActive() override { ++activations; }
     int reopens = 0;
+    int activations = 0;
 };
 
 class TrayIconTest : public ::testing::Test {
@@ -108,6 +111,34 @@ TEST_F(TrayIconTest, AnItemShowsWhatItsWindowDrewAtTheScreensPixelRatioAndNoWind
     EXPECT_EQ(backend.statusItemFrame(*item), ns::makeRect(800 - 24, 600 - 22, 24, 22));
     ns::StatusBar::systemStatusBar()->removeStatusItem(item);
     EXPECT_FALSE(backend.trayIconFor(*item));
+}
+
+TEST_F(TrayIconTest, TheApplicationIsActiveWhileOneOfItsWindowsHasTheFocus)
+{
+    ASSERT_TRUE(dw::test::installOffscreenBackend(folder.path(), platform, arguments));
+    auto application = ns::Application::sharedApplication();
+    application->finishLaunching();
+    ASSERT_TRUE(application->isActive());
+    auto window = ns::Window::make(ns::makeRect(100, 100, 200, 150), ns::WindowStyleMaskTitled, ns::BackingStoreType::Buffered, false);
+    window->makeKeyAndOrderFront();
+    const QWindow* topLevel = ns::qt::QtBackend::active()->topLevelFor(window->windowNumber());
+    ASSERT_TRUE(topLevel);
+    auto& loop = ns::RunLoop::main();
+    auto settle = [&](bool active) {
+        for (int turn = 0; turn < 50 && application->isActive() != active; ++turn)
+            loop.runFor(0.01);
+        return application->isActive() == active;
+    };
+    for (int turn = 0; turn < 50 && QGuiApplication::focusWindow() != topLevel; ++turn)
+        loop.runFor(0.01);
+    ASSERT_EQ(QGuiApplication::focusWindow(), topLevel);
+    EXPECT_TRUE(application->isActive());
+
+    window->orderOut();
+    EXPECT_TRUE(settle(false)) << "no window of ours has the focus";
+    window->makeKeyAndOrderFront();
+    EXPECT_TRUE(settle(true));
+    EXPECT_EQ(delegate->activations, 2) << "the launch's activation, then this one";
 }
 
 TEST_F(TrayIconTest, TheAppearanceIsDarkWhileTheDesktopsPaletteIs)
