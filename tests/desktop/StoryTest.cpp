@@ -353,12 +353,12 @@ std::optional<Rect> StoryTest::waitForPopUpMenu(Milliseconds timeout)
 
 std::vector<TextLine> StoryTest::openTrayMenu()
 {
-    auto icon = waitForTrayIcon();
-    if (!icon)
-        return {};
     // An icon just embedded may not take the first click yet: a person clicks again.
     std::optional<Rect> menu;
     for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+        auto icon = waitForTrayIcon();
+        if (!icon)
+            return {};
         click(icon->centerX(), icon->centerY());
         menu = waitForPopUpMenu(3s);
     }
@@ -488,17 +488,22 @@ bool StoryTest::waitForOverlays(std::vector<Rect> frames, std::vector<OverlayWin
 
 std::optional<Rect> StoryTest::waitForTrayIcon(Milliseconds timeout)
 {
-    std::optional<Rect> icon;
+    // The tray lays its icons out as they come: the icon is where a few looks in a row find it.
+    std::optional<Rect> icon, last;
+    int same = 0;
     waitUntil([&] {
+        icon.reset();
         // The tray's panel and its other windows are of its class; the icon sits in the panel.
         for (auto tray : children(m_display, DefaultRootWindow(m_display))) {
             auto window = hasClass(m_display, tray, "trayer") ? findClass(m_display, tray, "dusk-warden") : std::nullopt;
             if (window)
                 icon = frameOf(*window);
         }
-        return icon.has_value();
+        same = icon && last && *icon == *last ? same + 1 : 0;
+        last = icon;
+        return same >= 3;
     }, timeout);
-    return icon;
+    return same >= 3 ? icon : std::nullopt;
 }
 
 void StoryTest::click(int x, int y, int button)
