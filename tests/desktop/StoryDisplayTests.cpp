@@ -36,6 +36,8 @@ constexpr Offset kStartHour { 340, 294 };
 constexpr Offset kEndHour { 510, 294 };
 constexpr Offset kStartAtLoginSwitch { 573, 363 };
 constexpr Offset kCloseButton { 13, 11 };
+// The module list's third row.
+constexpr Offset kAboutRow { 60, 112 };
 
 class Story : public StoryTest {
 protected:
@@ -144,6 +146,10 @@ TEST_F(Story, FirstLaunchShowsTheWelcomeWindowThenTheMainWindowOnWelcomeWithTheD
     ASSERT_TRUE(page);
     EXPECT_TRUE(waitForText(*page, "Welcome to Dusk Warden")) << describe(readText(*page));
     shoot("first-launch", "main-window");
+    // The third page, from the module list.
+    clickIn(*page, kAboutRow);
+    EXPECT_TRUE(mainWindow("About"));
+    shoot("first-launch", "about");
 
     auto file = readSettings();
     EXPECT_EQ(file["NVCWelcomeWindowShown"], "True");
@@ -210,7 +216,9 @@ TEST_F(Story, PreferencesChosenOnThePageHoldAfterAQuitAndFollowTheScheduleAtEach
             expectTinted(red);
         else
             expectNotTinted();
-        shoot("preferences", std::string("started-at-") + time);
+        std::string moment = std::string("started-at-") + time;
+        std::erase(moment, ':');
+        shoot("preferences", moment);
         ASSERT_NO_FATAL_FAILURE(quitFromTray(*again));
     }
 }
