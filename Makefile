@@ -4,7 +4,7 @@ BUILD ?= build
 BUILD_ASAN ?= build-asan
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build build-asan test test-normal test-asan run bench bench-desktop clean pictures
+.PHONY: all deps build build-asan test test-normal test-asan run bench bench-desktop clean pictures screenshots
 
 all: build
 
@@ -43,6 +43,13 @@ bench: deps
 # Renders every drawn view through the painter context into $(BUILD)/pictures and prints the paths.
 pictures: build
 	$(BUILD)/tests/pictures/dw-pictures $(BUILD)/pictures
+
+# Runs the stories (the real program on private desktops, driven from outside) and prints where
+# their screenshots are.
+screenshots: build
+	rm -rf $(BUILD)/screenshots
+	cd $(BUILD) && ctest -L stories --output-on-failure -j $(JOBS)
+	@ls -1 $(BUILD)/screenshots/*.png 2>/dev/null || echo "No screenshots were taken"
 
 # The program on private X displays, side by side with gammastep: start, memory, wake-ups.
 bench-desktop: build

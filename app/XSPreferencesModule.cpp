@@ -84,13 +84,13 @@ XSPreferencesModule::XSPreferencesModule()
 
 XSPreferencesModule::~XSPreferencesModule()
 {
-    if (m_observing) {
-        auto defaults = settings();
-        defaults->removeObserver(*this, "showIconInDock", PreferencesContext);
-        defaults->removeObserver(*this, "isEnabled", PreferencesContext);
+    // NOTE: the page may go last, as the process ends, after the settings registry and the
+    // notification centre: the observation is removed from the object it was added to, and the
+    // screen notice, which holds the page weakly, is left to the centre.
+    if (m_observed) {
+        m_observed->removeObserver(*this, "showIconInDock", PreferencesContext);
+        m_observed->removeObserver(*this, "isEnabled", PreferencesContext);
     }
-    if (m_screensToken)
-        ns::NotificationCenter::defaultCenter().removeObserver(*m_screensToken);
 }
 
 void XSPreferencesModule::nv_viewDidLoad()
@@ -99,9 +99,9 @@ void XSPreferencesModule::nv_viewDidLoad()
     auto defaults = settings();
     defaults->addObserver(shared_from_this(), "showIconInDock", ns::KeyValueObservingOptionNew, PreferencesContext);
     defaults->addObserver(shared_from_this(), "isEnabled", ns::KeyValueObservingOptionNew, PreferencesContext);
-    m_observing = true;
+    m_observed = defaults;
     std::weak_ptr<XSPreferencesModule> weak = std::static_pointer_cast<XSPreferencesModule>(shared_from_this());
-    m_screensToken = ns::NotificationCenter::defaultCenter().addObserver(ns::ApplicationDidChangeScreenParametersNotification, nullptr,
+    ns::NotificationCenter::defaultCenter().addObserver(ns::ApplicationDidChangeScreenParametersNotification, nullptr,
         [weak](const ns::Notification&) {
             if (auto self = weak.lock())
                 self->screensDidChange();

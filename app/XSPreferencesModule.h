@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+class XSUserDefaults;
+
 namespace ns {
 class Box;
 class ColorWell;
@@ -79,8 +81,9 @@ private:
     static void guardSender(const std::shared_ptr<ns::Object>& sender);
 
     bool m_isLoaded = false;
-    bool m_observing = false;
-    std::optional<ns::NotificationCenter::Token> m_screensToken;
+    // The settings object this page observes, held so that the observation can be removed from it
+    // even when the page goes last, at the end of the process.
+    std::shared_ptr<XSUserDefaults> m_observed;
 
     std::shared_ptr<DDSwitchView> m_disabledSwitch;
     std::shared_ptr<DDSwitchView> m_startAtLoginSwitch;

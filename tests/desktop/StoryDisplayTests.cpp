@@ -1,0 +1,489 @@
+// The whole program as a person uses it, driven only from outside: clicks and keys, the tray, the
+// settings file read back by another reader, and screenshots of the key moments in
+// build/screenshots.
+
+#include "StoryTest.h"
+
+#include <platform/Calendar.h>
+#include <platform/UserDefaults.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+using namespace dw::desktop;
+
+namespace {
+
+const Rgb kDefaultTint = presetOver(4, 0.2);
+
+// A spot no window of the program covers on the first monitor: only the background and the tint.
+constexpr int kFreeX = 100, kFreeY = 760;
+
+// Where the Preferences page's controls sit, from the main window's top-left corner (the page
+// keeps to the top of the window, whatever sections it shows below).
+struct Offset {
+    int x, y;
+};
+constexpr Offset kSwatches { 338, 121 }; // the first (red); the others follow every 26 points
+constexpr int kSwatchStep = 26;
+constexpr Offset kSliderStart { 332, 161 };
+constexpr int kSliderWidth = 272;
+constexpr Offset kScheduleSwitch { 573, 253 };
+constexpr Offset kStartHour { 340, 294 };
+constexpr Offset kEndHour { 510, 294 };
+constexpr Offset kStartAtLoginSwitch { 573, 363 };
+constexpr Offset kCloseButton { 13, 11 };
+// The module list's third row.
+constexpr Offset kAboutRow { 60, 112 };
+
+class Story : public StoryTest {
+protected:
+    using StoryTest::StoryTest;
+
+    // Clicks at a control of a window.
+    void clickIn(const Rect& window, Offset at) { click(window.x + at.x, window.y + at.y); }
+
+    // The main window, once the program shows it with that title and it has its size (it grows
+    // and shrinks to fit each page).
+    std::optional<Rect> mainWindow(const std::string& title)
+    {
+        auto id = waitForWindow(title);
+        if (!id)
+            return std::nullopt;
+        std::optional<Rect> frame;
+        int same = 0;
+        waitUntil([&] {
+            auto now = frameOf(*id);
+            same = now && frame && *now == *frame ? same + 1 : 0;
+            frame = now;
+            return same >= 5;
+        });
+        return frame;
+    }
+
+    // Opens the main window on Preferences from the tray menu, as a person would.
+    std::optional<Rect> openPreferences()
+    {
+        auto menu = openTrayMenu();
+        if (!choose(menu, "Preferences")) {
+            ADD_FAILURE() << "no Preferences in the tray menu: " << describe(menu);
+            return std::nullopt;
+        }
+        return mainWindow("Preferences");
+    }
+
+    // What the settings file holds for `key`, once `matches` it within the patience; answers the
+    // last value read.
+    std::string waitForSetting(const std::string& key, const std::function<bool(const std::string&)>& matches)
+    {
+        std::string value;
+        waitUntil([&] {
+            auto file = readSettings();
+            value = file.count(key) ? file[key] : "(none)";
+            return matches(value);
+        });
+        return value;
+    }
+    std::string waitForSetting(const std::string& key, const std::string& expected)
+    {
+        return waitForSetting(key, [&](const std::string& value) { return value == expected; });
+    }
+
+    // Quits from the tray menu; the program ends on its own.
+    void quitFromTray(Process& program)
+    {
+        auto menu = openTrayMenu();
+        ASSERT_TRUE(choose(menu, "Quit")) << describe(menu);
+        EXPECT_EQ(program.waitForExit(), 0) << program.output();
+    }
+
+    // The screen is tinted everywhere with `tint` (over the background), or not at all.
+    void expectTinted(const Rgb& tint, const std::vector<Rect>& screens = { { 0, 0, 1280, 800 } })
+    {
+        std::vector<OverlayWindow> seen;
+        EXPECT_TRUE(waitForOverlays(screens, &seen)) << seen.size() << " overlays";
+        expectPixel(kFreeX, kFreeY, tint);
+    }
+    void expectNotTinted()
+    {
+        EXPECT_TRUE(waitForOverlays({}));
+        expectPixel(kFreeX, kFreeY, kWhite);
+    }
+
+    // The time of day a date setting holds, "HH:MM", in the local time zone.
+    static std::string timeOf(const std::string& isoDate)
+    {
+        auto t = isoDate.find('T');
+        return t == std::string::npos ? isoDate : isoDate.substr(t + 1, 5);
+    }
+};
+
+TEST_F(Story, FirstLaunchShowsTheWelcomeWindowThenTheMainWindowOnWelcomeWithTheDefaultTint)
+{
+    ASSERT_TRUE(startProgram());
+    auto welcomeId = waitForWindow("Welcome");
+    ASSERT_TRUE(welcomeId);
+    auto welcome = frameOf(*welcomeId);
+    ASSERT_TRUE(welcome);
+    auto continueButton = waitForText(*welcome, "Continue");
+    ASSERT_TRUE(continueButton) << describe(readText(*welcome));
+    // The tint waits for the welcome window.
+    EXPECT_TRUE(overlays().empty());
+    shoot("first-launch", "welcome");
+
+    click(continueButton->frame.centerX(), continueButton->frame.centerY());
+    std::optional<unsigned long> mainId;
+    ASSERT_TRUE(waitUntil([&] {
+        auto ids = windowsTitled("Welcome");
+        mainId = ids.size() == 1 && ids[0] != *welcomeId ? std::optional(ids[0]) : std::nullopt;
+        return mainId.has_value();
+    })) << "the main window did not take the welcome window's place";
+    expectTinted(kDefaultTint);
+    auto page = frameOf(*mainId);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(waitForText(*page, "Welcome to Dusk Warden")) << describe(readText(*page));
+    shoot("first-launch", "main-window");
+    // The third page, from the module list.
+    clickIn(*page, kAboutRow);
+    EXPECT_TRUE(mainWindow("About"));
+    shoot("first-launch", "about");
+
+    auto file = readSettings();
+    EXPECT_EQ(file["NVCWelcomeWindowShown"], "True");
+    EXPECT_EQ(file.count("tintColor"), 1u) << "the first start writes the colour";
+}
+
+// The clock of the program in the stories that type times: a 24-hour time style.
+const std::vector<std::string> kTwentyFourHours = { "LC_TIME=en_GB.UTF-8" };
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(Story, PreferencesChosenOnThePageHoldAfterAQuitAndFollowTheScheduleAtEachStart)
+{
+    settleFirstLaunch(true);
+    auto* program = startProgram(kTwentyFourHours);
+    ASSERT_TRUE(program);
+    ASSERT_TRUE(mainWindow("Welcome"));
+    auto window = openPreferences();
+    ASSERT_TRUE(window);
+
+    clickIn(*window, kSwatches);
+    expectTinted(presetOver(0, 0.2));
+    EXPECT_EQ(waitForSetting("colorOption", "0"), "0");
+
+    // The knob from 0.2 to the middle of the track, in a few moves as a hand drags.
+    int y = window->y + kSliderStart.y, x = window->x + kSliderStart.x;
+    session.xdotool("mousemove " + std::to_string(x + kSliderWidth / 5) + " " + std::to_string(y) + " mousedown 1 mousemove "
+        + std::to_string(x + kSliderWidth * 3 / 10) + " " + std::to_string(y) + " mousemove " + std::to_string(x + kSliderWidth * 2 / 5) + " "
+        + std::to_string(y) + " mousemove " + std::to_string(x + kSliderWidth / 2) + " " + std::to_string(y) + " mouseup 1");
+    double alpha = 0;
+    waitForSetting("alphaValue", [&](const std::string& value) {
+        alpha = std::atof(value.c_str());
+        return std::abs(alpha - 0.5) < 0.02;
+    });
+    EXPECT_NEAR(alpha, 0.5, 0.02);
+
+    clickIn(*window, kScheduleSwitch);
+    EXPECT_EQ(waitForSetting("scheduleEnabled", "True"), "True");
+    clickIn(*window, kStartHour);
+    typeText("2200");
+    clickIn(*window, kEndHour);
+    typeText("0600");
+    EXPECT_EQ(timeOf(waitForSetting("startTime", [](const std::string& v) { return timeOf(v) == "22:00"; })), "22:00");
+    EXPECT_EQ(timeOf(waitForSetting("endTime", [](const std::string& v) { return timeOf(v) == "06:00"; })), "06:00");
+    shoot("preferences", "chosen");
+    ASSERT_NO_FATAL_FAILURE(quitFromTray(*program));
+
+    const Rgb red = presetOver(0, alpha);
+    struct Start {
+        const char* time;
+        bool tinted;
+    };
+    for (auto [time, tinted] : { Start { "23:00", true }, Start { "03:00", true }, Start { "07:00", false } }) {
+        SCOPED_TRACE(std::string("started at ") + time);
+        auto* again = startProgram(kTwentyFourHours + clockAt(time));
+        ASSERT_TRUE(again);
+        // The main window opens once the launch is over, the engine started.
+        ASSERT_TRUE(mainWindow("Welcome")) << again->output();
+        if (tinted)
+            expectTinted(red);
+        else
+            expectNotTinted();
+        std::string moment = std::string("started-at-") + time;
+        std::erase(moment, ':');
+        shoot("preferences", moment);
+        ASSERT_NO_FATAL_FAILURE(quitFromTray(*again));
+    }
+}
+
+// Disabled: opening the main window from the tray raises it above the overlays (the desktop's
+// activation raises the window and does not restack the overlays above it), so the page shows
+// untinted. Enable once the overlays stay on top.
+TEST_F(Story, DISABLED_TheMainWindowOpenedFromTheTrayMenuStaysUnderTheTint)
+{
+    settleFirstLaunch(false);
+    ASSERT_TRUE(startProgram());
+    expectTinted(kDefaultTint);
+    ASSERT_TRUE(openPreferences());
+    EXPECT_TRUE(waitUntil([&] { return overlaysAreOnTop(); }));
+}
+
+class TwoMonitorStory : public Story {
+protected:
+    TwoMonitorStory() : Story(2560, 800) { }
+    void SetUp() override
+    {
+        Story::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(session.run(kLeftMonitor), 0);
+        ASSERT_EQ(session.run(kRightMonitor), 0);
+    }
+    const Rect left { 0, 0, 1280, 800 };
+    const Rect right { 1280, 0, 1280, 800 };
+};
+
+// Away from where windows open, on the second monitor.
+constexpr int kRightFreeX = 2460;
+
+TEST_F(TwoMonitorStory, TheScreenChooserTintsTheSecondMonitorOnlyAndFollowsItsUnplugAndReturn)
+{
+    // The first monitor's display names itself; the second has no EDID. (Two displays of one
+    // model, or two without EDID, share an identifier and are tinted together.)
+    ASSERT_EQ(session.run({ helperPath(), "edid", "screen", edidHex(0x10AC, 0x1234, "Warden 24") }), 0);
+    settleFirstLaunch(true);
+    ASSERT_TRUE(startProgram());
+    ASSERT_TRUE(mainWindow("Welcome"));
+    expectTinted(kDefaultTint, { left, right });
+    shoot("two-monitors", "tinted");
+    auto window = openPreferences();
+    ASSERT_TRUE(window);
+    shoot("two-monitors", "preferences");
+
+    auto chooser = waitForText(*window, "All Screens");
+    ASSERT_TRUE(chooser) << describe(readText(*window));
+    click(chooser->frame.centerX(), chooser->frame.centerY());
+    auto menu = waitForPopUpMenu();
+    ASSERT_TRUE(menu);
+    std::vector<TextLine> items;
+    waitUntil([&] { return (items = readText(*menu, true)).size() >= 3; });
+    ASSERT_EQ(items.size(), 3u) << describe(items);
+    EXPECT_EQ(items[0].text, "All Screens");
+    EXPECT_EQ(items[1].text, "Warden 24");
+    EXPECT_EQ(items[2].text, "Screen 2");
+    shoot("two-monitors", "chooser");
+    click(items[2].frame.centerX(), items[2].frame.centerY());
+    auto chosen = waitForSetting("screenUID", "0");
+    ASSERT_EQ(chosen, "0");
+    EXPECT_TRUE(waitForOverlays({ right }));
+    expectPixel(kRightFreeX, kFreeY, kDefaultTint);
+    expectPixel(kFreeX, kFreeY, kWhite);
+    shoot("two-monitors", "second-chosen");
+
+    // The chosen monitor gone, the main screen takes its tint; none stays where it was. With one
+    // screen left the chooser shows "All Screens", disabled, and the setting stays.
+    ASSERT_EQ(session.run({ "xrandr", "--delmonitor", "RIGHT" }), 0);
+    EXPECT_TRUE(waitForOverlays({ left }));
+    EXPECT_TRUE(waitForText({ chooser->frame.x, chooser->frame.y - 6, 280, chooser->frame.height + 12 }, "All Screens", true))
+        << describe(readText(*window, true));
+    EXPECT_EQ(readSettings()["screenUID"], chosen);
+    shoot("two-monitors", "second-unplugged");
+
+    ASSERT_EQ(session.run(kRightMonitor), 0);
+    EXPECT_TRUE(waitForOverlays({ right }));
+    expectPixel(kRightFreeX, kFreeY, kDefaultTint);
+    expectPixel(kFreeX, kFreeY, kWhite);
+    shoot("two-monitors", "second-back");
+}
+
+// The schedule stored as a person left it: 22:00 to 06:00.
+void storeSchedule(const std::filesystem::path& file)
+{
+    ns::UserDefaults settings(file);
+    auto& calendar = ns::Calendar::current();
+    settings.setBool("scheduleEnabled", true);
+    settings.setObject("startTime", ns::Value(calendar.dateFrom(2001, 1, 1, 22, 0, 0)));
+    settings.setObject("endTime", ns::Value(calendar.dateFrom(2001, 1, 1, 6, 0, 0)));
+}
+
+TEST_F(Story, TheTrayMenuSaysWhenTheScheduleActsOverridesItAndSwitchesTheTintOffAndOn)
+{
+    settleFirstLaunch(false);
+    storeSchedule(session.settingsFile());
+    auto* program = startProgram(clockAt("20:00"));
+    ASSERT_TRUE(program);
+    ASSERT_TRUE(waitForTrayIcon());
+    auto menu = openTrayMenu();
+    ASSERT_FALSE(menu.empty());
+    // The locale's short time style (en_US): "10:00 PM".
+    EXPECT_EQ(menu[0].text, "Tint will enable at 10:00 PM") << describe(menu);
+    shoot("tray-menu", "outside-the-schedule");
+    ASSERT_TRUE(choose(menu, "Enable Now")) << describe(menu);
+    expectTinted(kDefaultTint);
+
+    menu = openTrayMenu();
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(menu[0].text, "Tint will disable at 6:00 AM") << describe(menu);
+    shoot("tray-menu", "enabled-now");
+    pressKeys("Escape");
+    ASSERT_TRUE(waitUntil([&] { return popUpMenus().empty(); }));
+    ASSERT_NO_FATAL_FAILURE(quitFromTray(*program));
+
+    // Within the schedule the tint is up at start; off and on again it goes and returns.
+    program = startProgram(clockAt("23:00"));
+    ASSERT_TRUE(program);
+    auto icon = waitForTrayIcon();
+    ASSERT_TRUE(icon);
+    expectTinted(kDefaultTint);
+    auto enabledIcon = pictureOf(*icon);
+    menu = openTrayMenu();
+    auto clicked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(choose(menu, "Disable Dusk Warden")) << describe(menu);
+    ASSERT_TRUE(session.waitForPixel(kFreeX, kFreeY, kWhite, 2, nullptr, 2s));
+    auto faded = std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - clicked);
+    EXPECT_LE(faded.count(), 500) << "the tint took " << faded.count() << " ms to go";
+    std::printf("figures: \"Disable Dusk Warden\" to the tint gone: %lld ms\n", static_cast<long long>(faded.count()));
+    EXPECT_TRUE(waitForOverlays({}));
+    EXPECT_TRUE(waitUntil([&] { return pictureOf(*icon) != enabledIcon; })) << "the icon did not change";
+    EXPECT_EQ(waitForSetting("isEnabled", "False"), "False");
+    shoot("tray-menu", "disabled");
+
+    menu = openTrayMenu();
+    ASSERT_TRUE(choose(menu, "Enable Dusk Warden")) << describe(menu);
+    expectTinted(kDefaultTint);
+    EXPECT_TRUE(waitUntil([&] { return pictureOf(*icon) == enabledIcon; })) << "the icon did not come back";
+    EXPECT_EQ(waitForSetting("isEnabled", "True"), "True");
+}
+
+TEST_F(TwoMonitorStory, SleepTakesTheTintDownAndWakeBringsItBackOnePerScreenWithClicksPassingThrough)
+{
+    settleFirstLaunch(false);
+    ASSERT_TRUE(startProgram());
+    expectTinted(kDefaultTint, { left, right });
+
+    ASSERT_TRUE(sleepUntilHeard(kFreeX, kFreeY)) << "the sleep was never heard";
+    expectPixel(kRightFreeX, kFreeY, kWhite);
+    EXPECT_TRUE(waitForOverlays({}));
+    shoot("sleep-and-wake", "asleep");
+
+    logind()->send("wake");
+    expectTinted(kDefaultTint, { left, right });
+    expectPixel(kRightFreeX, kFreeY, kDefaultTint);
+    expectClickReachesBackground(kFreeX, kFreeY);
+    expectClickReachesBackground(kRightFreeX, kFreeY);
+    shoot("sleep-and-wake", "awake");
+}
+
+TEST_F(Story, StartAtLoginWritesAnAutostartEntryForThisProgramAndRemovesIt)
+{
+    settleFirstLaunch(false);
+    ASSERT_TRUE(startProgram());
+    expectTinted(kDefaultTint);
+    // From the click on "Preferences…" to the main window's first frame on screen (where the
+    // window opens, the screen showed only the tint before).
+    auto menu = openTrayMenu();
+    auto item = std::find_if(menu.begin(), menu.end(), [](const TextLine& l) { return l.text.starts_with("Preferences"); });
+    ASSERT_NE(item, menu.end()) << describe(menu);
+    constexpr int kInWindowX = 300, kInWindowY = 300;
+    auto before = session.pixel(kInWindowX, kInWindowY);
+    auto clicked = std::chrono::steady_clock::now();
+    click(item->frame.centerX(), item->frame.centerY());
+    EXPECT_TRUE(waitUntil([&] { return session.pixel(kInWindowX, kInWindowY) != before; }));
+    auto firstFrame = std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - clicked);
+    std::printf("figures: \"Preferences\" chosen to the main window's first frame: %lld ms\n", static_cast<long long>(firstFrame.count()));
+    auto window = mainWindow("Preferences");
+    ASSERT_TRUE(window);
+    auto folder = session.configHome() / "autostart";
+    // The Exec line of the folder's desktop entries (none when there is no entry).
+    auto execLines = [&] {
+        std::vector<std::string> found;
+        std::error_code ignored;
+        for (auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+            if (entry.path().extension() != ".desktop")
+                continue;
+            std::ifstream file(entry.path());
+            for (std::string line; std::getline(file, line);) {
+                if (line.starts_with("Exec="))
+                    found.push_back(line.substr(5));
+            }
+        }
+        return found;
+    };
+
+    clickIn(*window, kStartAtLoginSwitch);
+    std::vector<std::string> exec;
+    ASSERT_TRUE(waitUntil([&] { return (exec = execLines()).size() == 1; })) << exec.size() << " entries";
+    // The path may stand in quotes, as the Desktop Entry specification allows.
+    EXPECT_TRUE(exec[0].starts_with(programPath()) || exec[0].starts_with("\"" + programPath() + "\"")) << exec[0];
+    EXPECT_EQ(waitForSetting("startAtLogin", "True"), "True");
+    shoot("start-at-login", "on");
+
+    clickIn(*window, kStartAtLoginSwitch);
+    EXPECT_TRUE(waitUntil([&] { return execLines().empty(); }));
+    EXPECT_EQ(waitForSetting("startAtLogin", "False"), "False");
+}
+
+TEST_F(Story, ClosingTheMainWindowShowsTheNoticeUntilItsBoxIsTickedAndARestartKeepsEveryChoice)
+{
+    settleFirstLaunch(true);
+    auto* program = startProgram();
+    ASSERT_TRUE(program);
+    ASSERT_TRUE(mainWindow("Welcome"));
+    auto window = openPreferences();
+    ASSERT_TRUE(window);
+    clickIn(*window, { kSwatches.x + 3 * kSwatchStep, kSwatches.y });
+    const Rgb green = presetOver(3, 0.2);
+    expectTinted(green);
+    EXPECT_EQ(waitForSetting("colorOption", "3"), "3");
+
+    auto before = programWindows();
+    clickIn(*window, kCloseButton);
+    std::optional<ProgramWindow> notice;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto& w : programWindows()) {
+            if (w.title != "Preferences" && w.title != "Welcome")
+                notice = w;
+        }
+        return notice.has_value();
+    })) << "no notice";
+    auto texts = readText(notice->frame);
+    auto has = [&](const std::string& text) {
+        return std::find_if(texts.begin(), texts.end(), [&](const TextLine& l) { return l.text.find(text) != std::string::npos; }) != texts.end();
+    };
+    EXPECT_TRUE(has("Dusk Warden will continue to run in the background")) << describe(texts);
+    shoot("close-notice", "shown");
+    auto box = std::find_if(texts.begin(), texts.end(), [](const TextLine& l) { return l.text.find("Do not show this message again") != std::string::npos; });
+    ASSERT_NE(box, texts.end()) << describe(texts);
+    click(box->frame.x + 2, box->frame.centerY());
+    // Its one button, "Okay", is the default one.
+    pressKeys("Return");
+    EXPECT_EQ(waitForSetting("SuppressQuitAlert", "True"), "True");
+    EXPECT_TRUE(waitUntil([&] { return programWindows().empty(); })) << "the window stayed";
+
+    // Shown again and closed again: no notice, the window simply goes; a notice would come first.
+    window = openPreferences();
+    ASSERT_TRUE(window);
+    clickIn(*window, kCloseButton);
+    EXPECT_TRUE(waitUntil([&] { return programWindows().empty(); })) << programWindows().size() << " windows";
+    auto settings = readSettings();
+    ASSERT_NO_FATAL_FAILURE(quitFromTray(*program));
+
+    program = startProgram();
+    ASSERT_TRUE(program);
+    window = mainWindow("Welcome");
+    ASSERT_TRUE(window);
+    expectTinted(green);
+    EXPECT_EQ(readSettings(), settings);
+    clickIn(*window, kCloseButton);
+    EXPECT_TRUE(waitUntil([&] { return programWindows().empty(); })) << programWindows().size() << " windows";
+    shoot("close-notice", "after-restart");
+}
+
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "DesktopSession.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dw::desktop {
+
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+    int centerX() const { return x + width / 2; }
+    int centerY() const { return y + height / 2; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+std::string describe(const Rect&);
+
+// An overlay of the program as the X server has it.
+struct OverlayWindow {
+    unsigned long id = 0;
+    Rect frame;
+    bool mapped = false;
+};
+
+// A line of text read off the screen, and where it stands.
+struct TextLine {
+    std::string text;
+    Rect frame;
+};
+
+std::string describe(const std::vector<TextLine>&);
+
+// A window of the program that is on screen and managed (no overlay, no menu).
+struct ProgramWindow {
+    unsigned long id = 0;
+    std::string title;
+    Rect frame;
+};
+
+// A settings file as another reader sees it: each top-level key with its value in Python's
+// spelling (True, 0.5, 'text'), data in hexadecimal and dates in ISO form in the local time zone.
+using SettingsFile = std::map<std::string, std::string>;
+
+// A desktop as a person has it, for the real program driven only from outside: a private X
+// server with a compositing manager, a white window over the screen that records clicks, a tray,
+// a private session bus, a private system bus with a stand-in for logind, and a settings folder
+// of the program's own (session.configHome()).
+class StoryTest : public DisplayTest {
+protected:
+    explicit StoryTest(int width = 1280, int height = 800) : DisplayTest(width, height) { }
+    ~StoryTest() override;
+    void SetUp() override;
+
+    // The environment of the program and of every client started here, with `changes`: entries
+    // NAME=VALUE, or NAME+=VALUE to add to a list such as ASAN_OPTIONS.
+    std::vector<std::string> environment(const std::vector<std::string>& changes = {}) const;
+    // What makes the program's clock start at that time of day ("23:00") today (libfaketime).
+    static std::vector<std::string> clockAt(const std::string& time);
+
+    // The program, its settings in session.configHome(), its environment changed as environment()
+    // says; answers once its process has started.
+    Process* startProgram(const std::vector<std::string>& extraEnvironment = {});
+    // Another client with the story's environment; it ends with the test.
+    Process* startClient(const std::string& name, const std::vector<std::string>& argv, bool withInput = false,
+        const std::vector<std::string>& environment = {});
+    Process* logind() const { return m_logind; }
+    // Sends "sleep" until the program has heard it (the screen at x, y shows `asleep`): the program
+    // joins the system bus a moment after its first frame and drops what comes before.
+    bool sleepUntilHeard(int x, int y, const Rgb& asleep = kWhite);
+
+    // Runs a command with the story's environment to its end; answers what it printed.
+    std::string capture(const std::vector<std::string>& argv);
+    SettingsFile readSettings();
+    // Stores settings before the program starts: the welcome window seen already (the first
+    // launch's story is the only one that shows it) and whether the main window opens at start.
+    void settleFirstLaunch(bool showMainWindow);
+
+    // The program's visible windows with that exact title.
+    std::vector<unsigned long> windowsTitled(const std::string& title);
+    std::optional<unsigned long> waitForWindow(const std::string& title, Milliseconds timeout = kPatience);
+    std::optional<Rect> frameOf(unsigned long window);
+    std::vector<ProgramWindow> programWindows();
+    // The raw RGB bytes the screen shows in `region`.
+    std::string pictureOf(const Rect& region);
+    // The program's overlays: top-level, unmanaged windows of its class.
+    std::vector<OverlayWindow> overlays();
+    // Whether every mapped overlay lies above every window of the program on screen.
+    bool overlaysAreOnTop();
+    // Whether within the timeout the mapped overlays cover exactly `frames` and no other overlay
+    // window exists; `seen` gets what was there last.
+    bool waitForOverlays(std::vector<Rect> frames, std::vector<OverlayWindow>* seen = nullptr, Milliseconds timeout = kPatience);
+    // The program's icon in the tray, once it is there.
+    std::optional<Rect> waitForTrayIcon(Milliseconds timeout = kPatience);
+    // The program's open pop-up menus (unmanaged windows of its class that are no overlays).
+    std::vector<Rect> popUpMenus();
+    std::optional<Rect> waitForPopUpMenu(Milliseconds timeout = kPatience);
+    // Clicks the tray icon and answers the lines of the menu that opens.
+    std::vector<TextLine> openTrayMenu();
+    // In the open menu `lines`, clicks the line that begins with `text`; false when none does.
+    bool choose(const std::vector<TextLine>& lines, const std::string& text);
+    // Opens the tray menu and chooses the item that begins with `text`.
+    bool chooseFromTrayMenu(const std::string& text);
+
+    // The lines of text the screen shows in `region`, read by OCR, top to bottom, with
+    // positions on the screen; spaces of any width read as one. `faint` for the grey text of
+    // disabled menu items.
+    std::vector<TextLine> readText(const Rect& region, bool faint = false);
+    // Waits until a line in `region` holds `text`; answers it.
+    std::optional<TextLine> waitForText(const Rect& region, const std::string& text, bool faint = false, Milliseconds timeout = kPatience);
+
+    void click(int x, int y, int button = 1);
+    void typeText(const std::string& text);
+    void pressKeys(const std::string& keys);
+
+    // Saves what the screen shows as build/screenshots/STORY-MOMENT.png and answers the path.
+    std::filesystem::path shoot(const std::string& story, const std::string& moment);
+
+    // A further X server for tests that take it away; its clients take `display` for $DISPLAY.
+    struct SpareServer {
+        std::unique_ptr<Process> server;
+        std::string display;
+    };
+    SpareServer startSpareServer(int width = 1280, int height = 800);
+
+    static long residentKilobytes(pid_t pid);
+    // User and system CPU time of the process so far (also of one that has ended but not been
+    // waited for).
+    static double cpuMilliseconds(pid_t pid);
+
+private:
+    std::string m_sessionBus;
+    Process* m_logind = nullptr;
+    std::vector<std::unique_ptr<Process>> m_processes;
+    _XDisplay* m_display = nullptr;
+    int m_captures = 0;
+};
+
+// A preset tint colour at that opacity over the background (the white window).
+Rgb presetOver(std::size_t preset, double alpha, const Rgb& background = kWhite);
+
+}
