@@ -28,6 +28,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <X11/Xlib.h>
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ranges>
 
@@ -44,6 +46,7 @@ namespace ns::qt {
 namespace {
 
 constexpr const char* kNoDisplay = "There is no display to show the tint on: DISPLAY is not set or the X server cannot be reached";
+constexpr const char* kServerGone = "The connection to the X server is lost (the server has gone away): Dusk Warden ends here; every setting was saved when it was made";
 constexpr const char* kNoCompositingManager = "No compositing manager is running, so the tint stays hidden until one starts (for example xcompmgr or picom)";
 
 bool hasEnvironment(const char* name)
@@ -86,6 +89,12 @@ QtBackend::QtBackend(int argc, char** argv)
     m_deadline->setTimerType(Qt::PreciseTimer);
     // Windows draw text: measured with the font the painter draws.
     installQtFontMetrics();
+    // NOTE: Qt ends the process itself when the X server goes away, after one warning of its own:
+    // that warning is the last moment the program can say so in its own words.
+    m_previousMessageHandler = qInstallMessageHandler(&QtBackend::handleQtMessage);
+    // Qt's helper threads (image conversion) wait for work forever rather than waking to end
+    // after 30 s of idleness.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
 
     if (auto* x11 = m_application->nativeInterface<QNativeInterface::QX11Application>()) {
         m_display = x11->display();
@@ -150,6 +159,7 @@ const TopLevelWindow* QtBackend::topLevelFor(std::uint64_t windowNumber) const
 
 QtBackend::~QtBackend()
 {
+    qInstallMessageHandler(m_previousMessageHandler);
     m_alerts.clear();
     m_colorPanel.reset();
     m_topLevels.clear();
@@ -363,7 +373,9 @@ void QtBackend::activateApplication()
         auto it = m_topLevels.find(window->windowNumber());
         if (it == m_topLevels.end() || !it->second->isVisible())
             continue;
-        it->second->raise();
+        // NOTE: the stacking is redone from ns's order, not by raising this window alone: the
+        // tint's overlays stay above it.
+        restack();
         it->second->requestActivate();
         return;
     }
@@ -442,6 +454,20 @@ void QtBackend::compositingMayHaveChanged()
     for (auto& [number, overlay] : m_overlays)
         showOrHide(*overlay);
     restack();
+}
+
+void QtBackend::handleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    auto* backend = active();
+    if (backend && !backend->m_reportedServerLoss && backend->m_connection && xcb_connection_has_error(backend->m_connection)) {
+        backend->m_reportedServerLoss = true;
+        log(kServerGone);
+    }
+    if (backend && backend->m_previousMessageHandler) {
+        backend->m_previousMessageHandler(type, context, text);
+        return;
+    }
+    std::fputs(qPrintable(qFormatLogMessage(type, context, text) + '\n'), stderr);
 }
 
 void QtBackend::restack()

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <QtGlobal>
+
 class QApplication;
 class QObject;
 class QRect;
@@ -93,6 +95,7 @@ private:
     void compositingMayHaveChanged();
     void showOrHide(OverlayWindow&);
     void restack();
+    static void handleQtMessage(QtMsgType, const QMessageLogContext&, const QString&);
     void flush();
     // Tells the application whether it is active: whether one of its top-level windows has the
     // focus. `focusEvent`: the desktop moved the focus (else a window was ordered or made key).
@@ -119,6 +122,8 @@ private:
     int m_x11Screen = 0;
     bool m_compositing = true;
     bool m_reportedNoCompositor = false;
+    bool m_reportedServerLoss = false;
+    QtMessageHandler m_previousMessageHandler = nullptr;
     bool m_screenNoticePending = false;
     bool m_accessory = false;
     mutable std::map<std::string, std::uint32_t> m_displayNumbers;

@@ -323,7 +323,7 @@ TEST_F(ServerLossTest, WhenTheXServerGoesAwayTheProgramEndsPlainlyAndTheSettings
     ASSERT_TRUE(status);
     EXPECT_LT(*status, 128) << "ended by a signal: " << program->output();
     EXPECT_LT(cpuAfter - cpuBefore, kEndingMilliseconds) << "busy after the loss";
-    EXPECT_NE(program->output().find("The X11 connection broke"), std::string::npos) << program->output();
+    EXPECT_NE(program->output().find("The connection to the X server is lost"), std::string::npos) << program->output();
     EXPECT_EQ(readSettings(), before);
 }
 

@@ -223,10 +223,8 @@ TEST_F(Story, PreferencesChosenOnThePageHoldAfterAQuitAndFollowTheScheduleAtEach
     }
 }
 
-// Disabled: opening the main window from the tray raises it above the overlays (the desktop's
-// activation raises the window and does not restack the overlays above it), so the page shows
-// untinted. Enable once the overlays stay on top.
-TEST_F(Story, DISABLED_TheMainWindowOpenedFromTheTrayMenuStaysUnderTheTint)
+// The activation that brings the window forward must not lift it above the tint.
+TEST_F(Story, TheMainWindowOpenedFromTheTrayMenuStaysUnderTheTint)
 {
     settleFirstLaunch(false);
     ASSERT_TRUE(startProgram());
