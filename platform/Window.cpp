@@ -170,7 +170,9 @@ void Window::applyFrame(Rect frame)
 
 void Window::setFrame(Rect frame, bool display, bool animate)
 {
-    if (!animate)
+    // A window off screen takes its frame at once: nobody would see the slide, and the window
+    // would come on screen part of the way through it.
+    if (!animate || !isVisible())
         return setFrame(frame, display);
     AnimationContext::runAnimationGroup([&](AnimationContext& context) {
         context.setDuration(AnimationResizeTime);

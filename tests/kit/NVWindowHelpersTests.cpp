@@ -61,6 +61,7 @@ TEST_F(NVWindowHelpersTest, ContentSizeMeasuresTheContentViewTheWindowAnswers)
 
 TEST_F(NVWindowHelpersTest, ResizesAtOnceOrOverATenthOfASecond)
 {
+    window->orderFrontRegardless();
     nv_setContentSize(*window, { 500, 350 }, false, 20);
     EXPECT_EQ(window->frame(), ns::makeRect(50, 130, 500, 392));
 

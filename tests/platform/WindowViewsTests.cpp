@@ -141,6 +141,12 @@ TEST_F(WindowViewsTest, KeyAndMainWindowsFollowOrdering)
 TEST_F(WindowViewsTest, AnimatedFramesSlideOverTheResizeTime)
 {
     auto window = titledWindow();
+    // Off screen there is nothing to see: the frame is taken at once.
+    window->setFrame(makeRect(50, 50, 300, 222), true, true);
+    EXPECT_EQ(window->frame(), makeRect(50, 50, 300, 222));
+    window->setFrame(makeRect(100, 100, 400, 322), true);
+
+    window->orderFrontRegardless();
     window->setFrame(makeRect(0, 0, 600, 422), true, true);
     EXPECT_EQ(window->frame(), makeRect(100, 100, 400, 322));
     RunLoop::main().runFor(0.1);
