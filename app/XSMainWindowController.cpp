@@ -239,10 +239,7 @@ bool XSMainWindowController::resizeWindowIfNeededForViewController(const std::sh
 
 bool XSMainWindowController::setInterfaceReference(const std::string& name, const std::shared_ptr<ns::Object>& object)
 {
-    auto take = [&object](auto& outlet) {
-        outlet = std::dynamic_pointer_cast<typename std::decay_t<decltype(outlet)>::element_type>(object);
-        return outlet != nullptr;
-    };
+    auto take = [&object](auto& outlet) { return ns::connectOutlet(outlet, object); };
     if (name == "contentView")
         return take(m_contentView);
     if (name == "moduleContentView")

@@ -348,10 +348,7 @@ void XSPreferencesModule::screenOptionDidChange(const std::shared_ptr<ns::Object
 
 bool XSPreferencesModule::setInterfaceReference(const std::string& name, const std::shared_ptr<ns::Object>& object)
 {
-    auto take = [&object](auto& outlet) {
-        outlet = std::dynamic_pointer_cast<typename std::decay_t<decltype(outlet)>::element_type>(object);
-        return outlet != nullptr;
-    };
+    auto take = [&object](auto& outlet) { return ns::connectOutlet(outlet, object); };
     if (name == "disabledSwitch")
         return take(m_disabledSwitch);
     if (name == "startAtLoginSwitch")

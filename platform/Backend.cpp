@@ -4,6 +4,7 @@
 #include <platform/NotificationCenter.h>
 #include <platform/Notifications.h>
 #include <platform/Window.h>
+#include <platform/ui/Application.h>
 
 #include <algorithm>
 
@@ -114,6 +115,12 @@ void HeadlessBackend::closeColorPanel()
     m_colorPanel.reset();
     if (closing.didClose)
         closing.didClose();
+}
+
+void HeadlessBackend::activateApplication()
+{
+    ++m_activations;
+    Application::sharedApplication()->setActive(true);
 }
 
 }

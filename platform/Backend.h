@@ -173,7 +173,8 @@ public:
     void setActivationPolicy(ActivationPolicy policy) override { m_activationPolicies.push_back(policy); }
     // Every process type set, in order.
     const std::vector<ActivationPolicy>& activationPolicies() const { return m_activationPolicies; }
-    void activateApplication() override { ++m_activations; }
+    // Counts the activation; the application becomes active at once, as no desktop reports focus.
+    void activateApplication() override;
     int activationCount() const { return m_activations; }
 
     // The headless backend in use, or nullptr when another backend is installed.

@@ -1,6 +1,6 @@
-#include <platform/Backend.h>
 #include <platform/Log.h>
 #include <platform/NotificationCenter.h>
+#include <platform/Screen.h>
 #include <platform/UserDefaults.h>
 #include <platform/Window.h>
 #include <platform/corvenna/NVCConfig.h>
@@ -58,9 +58,8 @@ void NVCore::showWindow()
     bool shows = m_config && m_config->showsRunAtLoginButton();
     m_welcome->configureRunAtLogin(shows, m_runsAtLogin);
     if (first) {
-        auto screens = Backend::current().screens();
-        if (!screens.empty()) {
-            Rect screen = screens.front().frame;
+        if (auto main = Screen::mainScreen()) {
+            Rect screen = main->frame();
             Rect frame = window->frame();
             window->setFrame(makeRect(screen.minX() + std::round((screen.width() - frame.width()) / 2),
                                  screen.minY() + std::round((screen.height() - frame.height()) / 2), frame.width(), frame.height()),

@@ -352,7 +352,7 @@ bool QtBackend::isStatusBarAvailable() const
 
 const TrayIcon* QtBackend::trayIconFor(const StatusItem& item) const
 {
-    return m_tray->iconFor(item);
+    return m_tray->iconOf(item);
 }
 
 void QtBackend::setActivationPolicy(ActivationPolicy policy)

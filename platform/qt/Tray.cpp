@@ -68,11 +68,6 @@ TrayIcon* Tray::iconOf(const StatusItem& item) const
     return it == m_icons.end() ? nullptr : it->second.get();
 }
 
-const TrayIcon* Tray::iconFor(const StatusItem& item) const
-{
-    return iconOf(item);
-}
-
 void Tray::itemDidChange(StatusItem& item)
 {
     auto window = item.window();

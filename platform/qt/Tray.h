@@ -40,12 +40,12 @@ public:
     // Where the item's icon is, in Qt's coordinates, when the desktop tells.
     std::optional<QRect> geometryOf(const StatusItem&) const;
 
-    const TrayIcon* iconFor(const StatusItem&) const;
+    // The item's icon, once it has one.
+    TrayIcon* iconOf(const StatusItem&) const;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    TrayIcon* iconOf(const StatusItem&) const;
     void reportIfUnavailable();
     void trayMayHaveChanged();
 

@@ -161,20 +161,13 @@ void Application::setActive(bool active)
 void Application::activateIgnoringOtherApps(bool)
 {
     Backend::current().activateApplication();
-    if (HeadlessBackend::active())
-        setActive(true);
 }
 
 bool Application::setActivationPolicy(ActivationPolicy policy)
 {
-    m_activationPolicy = static_cast<int>(policy);
+    m_activationPolicy = policy;
     Backend::current().setActivationPolicy(policy);
     return true;
-}
-
-ActivationPolicy Application::activationPolicy() const
-{
-    return static_cast<ActivationPolicy>(m_activationPolicy);
 }
 
 void Application::reopen()

@@ -78,12 +78,12 @@ public:
     void finishLaunching();
     bool isActive() const { return m_active; }
     // The desktop says whether one of the program's windows has the focus. Becoming active tells
-    // the delegate; headless, activateIgnoringOtherApps does it.
+    // the delegate; the headless backend makes it active on every activation.
     void setActive(bool active);
     void activateIgnoringOtherApps(bool flag);
     // The process type: shown in the taskbar and window switcher or not. Answers true.
     bool setActivationPolicy(ActivationPolicy policy);
-    ActivationPolicy activationPolicy() const;
+    ActivationPolicy activationPolicy() const { return m_activationPolicy; }
     // A second start of the program: the delegate is asked whether to handle the reopen.
     void reopen();
     // Ends the application: the main run loop stops and the program's start returns status 0.
@@ -124,7 +124,7 @@ private:
     bool m_active = false;
     bool m_terminating = false;
     int m_exitStatus = 0;
-    int m_activationPolicy = 0;
+    ActivationPolicy m_activationPolicy {};
 };
 
 }

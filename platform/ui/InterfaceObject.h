@@ -25,4 +25,12 @@ public:
     virtual bool addInterfaceChild(const std::shared_ptr<Object>&) { return false; }
 };
 
+// Connects an outlet to an object of the file when it is of the outlet's class; answers whether it was.
+template<class T, class O>
+bool connectOutlet(std::shared_ptr<T>& outlet, const std::shared_ptr<O>& object)
+{
+    outlet = std::dynamic_pointer_cast<T>(object);
+    return outlet != nullptr;
+}
+
 }

@@ -19,6 +19,12 @@ namespace {
 
 constexpr double kVariableLengthWidth = 24;
 
+// The width of an item's window: a variable length shows the standard width until it is set.
+double widthForLength(double length)
+{
+    return length < 0 ? kVariableLengthWidth : length;
+}
+
 }
 
 std::shared_ptr<StatusBar> StatusBar::systemStatusBar()
@@ -71,7 +77,7 @@ std::shared_ptr<StatusItem> StatusBar::statusItemForWindow(const Window& window)
 void StatusItem::attach(double length)
 {
     m_length = length;
-    double width = length < 0 ? kVariableLengthWidth : length;
+    double width = widthForLength(length);
     m_window = Window::make(makeRect(0, 0, width, StatusBar::systemStatusBar()->thickness()), WindowStyleMaskBorderless, BackingStoreType::Buffered, true);
     // The tray shows through wherever the item draws nothing.
     m_window->setBackgroundColor(Color::calibratedWhite(0, 0));
@@ -88,7 +94,7 @@ void StatusItem::setLength(double length)
     m_length = length;
     if (m_window) {
         Rect frame = m_window->frame();
-        frame.size.width = length < 0 ? kVariableLengthWidth : length;
+        frame.size.width = widthForLength(length);
         m_window->setFrame(frame, false);
     }
     Backend::current().statusItemDidChange(*this);

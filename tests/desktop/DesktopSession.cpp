@@ -486,6 +486,19 @@ std::optional<ScreenWindow> DesktopSession::trayIcon() const
     return std::nullopt;
 }
 
+std::optional<ScreenWindow> DesktopSession::waitForTrayIcon(int looks, Milliseconds timeout) const
+{
+    std::optional<ScreenWindow> last;
+    int same = 0;
+    bool settled = waitUntil([&] {
+        auto now = trayIcon();
+        same = now && last && *now == *last ? same + 1 : (now ? 1 : 0);
+        last = now;
+        return same >= looks;
+    }, timeout);
+    return settled ? last : std::nullopt;
+}
+
 std::optional<ScreenWindow> DesktopSession::popUpMenu() const
 {
     if (!m_display)

@@ -73,6 +73,7 @@ struct ScreenWindow {
     int x = 0, y = 0, width = 0, height = 0;
     int centreX() const { return x + width / 2; }
     int centreY() const { return y + height / 2; }
+    friend bool operator==(const ScreenWindow&, const ScreenWindow&) = default;
 };
 
 // The pointer's image as the X server shows it.
@@ -121,6 +122,9 @@ public:
     bool startTrayHost();
     // The icon a client has docked in the tray (the first one), once it is shown there.
     std::optional<ScreenWindow> trayIcon() const;
+    // The tray lays its icons out as they come: the icon once `looks` looks in a row find it in
+    // the same place; none when it has not settled within `timeout`.
+    std::optional<ScreenWindow> waitForTrayIcon(int looks, Milliseconds timeout = kPatience) const;
     // The pop-up menu on the screen, if one is open.
     std::optional<ScreenWindow> popUpMenu() const;
     // The mapped window whose title (WM_NAME) is `title`, if there is one.

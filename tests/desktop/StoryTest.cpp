@@ -488,27 +488,16 @@ bool StoryTest::waitForOverlays(std::vector<Rect> frames, std::vector<OverlayWin
 
 std::optional<Rect> StoryTest::waitForTrayIcon(Milliseconds timeout)
 {
-    // The tray lays its icons out as they come: the icon is where a few looks in a row find it.
-    std::optional<Rect> icon, last;
-    int same = 0;
-    waitUntil([&] {
-        icon.reset();
-        // The tray's panel and its other windows are of its class; the icon sits in the panel.
-        for (auto tray : children(m_display, DefaultRootWindow(m_display))) {
-            auto window = hasClass(m_display, tray, "trayer") ? findClass(m_display, tray, "dusk-warden") : std::nullopt;
-            if (window)
-                icon = frameOf(*window);
-        }
-        same = icon && last && *icon == *last ? same + 1 : 0;
-        last = icon;
-        return same >= 3;
-    }, timeout);
-    return same >= 3 ? icon : std::nullopt;
+    // Four looks in a row at the same place.
+    auto icon = session.waitForTrayIcon(4, timeout);
+    if (!icon)
+        return std::nullopt;
+    return Rect { icon->x, icon->y, icon->width, icon->height };
 }
 
 void StoryTest::click(int x, int y, int button)
 {
-    session.run({ "xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button) });
+    session.xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " + std::to_string(button));
 }
 
 void StoryTest::typeText(const std::string& text)

@@ -62,20 +62,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(waitForIcon());
     }
 
-    // The tray lays its icons out as they come: the icon is where two looks in a row find it.
+    // The icon, where two looks in a row find it.
     void waitForIcon()
     {
-        std::optional<ScreenWindow> last;
-        auto same = [](const ScreenWindow& a, const ScreenWindow& b) {
-            return a.window == b.window && a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-        };
-        ASSERT_TRUE(waitUntil([&] {
-            auto now = session.trayIcon();
-            bool settled = now && last && same(*now, *last);
-            last = now;
-            return settled;
-        })) << program->output() << session.screenshot("no-icon");
-        icon = last;
+        icon = session.waitForTrayIcon(2);
+        ASSERT_TRUE(icon) << program->output() << session.screenshot("no-icon");
         ASSERT_TRUE(settledIcon()) << "the icon shows a picture that holds still";
     }
 
