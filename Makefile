@@ -32,7 +32,9 @@ test-asan: build-asan
 
 test: test-normal test-asan
 
-run: build
+# The program and the helper that shows the picture under it on a virtual display; not the tests.
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target dusk-warden dw-desktop-helper
 	@scripts/run
 
 bench: deps

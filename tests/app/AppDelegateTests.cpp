@@ -106,14 +106,14 @@ protected:
     std::string iconWhileOpen;
 };
 
-class BothModes : public AppLaunchTest, public ::testing::WithParamInterface<Mode> {
+class LaunchInBothModes : public AppLaunchTest, public ::testing::WithParamInterface<Mode> {
 protected:
-    BothModes() : AppLaunchTest(GetParam()) { }
+    LaunchInBothModes() : AppLaunchTest(GetParam()) { }
 };
 
-INSTANTIATE_TEST_SUITE_P(Modes, BothModes, ::testing::Values(Mode::Button, Mode::View), [](const auto& info) { return info.param == Mode::Button ? "Button" : "View"; });
+INSTANTIATE_TEST_SUITE_P(Modes, LaunchInBothModes, ::testing::Values(Mode::Button, Mode::View), [](const auto& info) { return info.param == Mode::Button ? "Button" : "View"; });
 
-TEST_P(BothModes, LaunchWithTintingOnShowsTheNormalIconAndTheMainWindow)
+TEST_P(LaunchInBothModes, LaunchWithTintingOnShowsTheNormalIconAndTheMainWindow)
 {
     launch();
     EXPECT_EQ(shown(), "icon-statusitem-normal") << "although the engine's flag was off when the item was made";
@@ -126,7 +126,7 @@ TEST_P(BothModes, LaunchWithTintingOnShowsTheNormalIconAndTheMainWindow)
     EXPECT_EQ(delegate->statusItem()->contextMenu(), delegate->statusItemMenu());
 }
 
-TEST_P(BothModes, DisablingFromTheMenuStoresFadesRetitlesAndShowsTheDisabledIcon)
+TEST_P(LaunchInBothModes, DisablingFromTheMenuStoresFadesRetitlesAndShowsTheDisabledIcon)
 {
     launch();
     shown();

@@ -114,14 +114,14 @@ protected:
     bool highlightedWhileOpen = false;
 };
 
-class BothModes : public StatusItemTest, public ::testing::WithParamInterface<Mode> {
+class StatusItemInBothModes : public StatusItemTest, public ::testing::WithParamInterface<Mode> {
 protected:
-    BothModes() : StatusItemTest(GetParam()) { }
+    StatusItemInBothModes() : StatusItemTest(GetParam()) { }
 };
 
-INSTANTIATE_TEST_SUITE_P(Modes, BothModes, ::testing::Values(Mode::Button, Mode::View), [](const auto& info) { return info.param == Mode::Button ? "Button" : "View"; });
+INSTANTIATE_TEST_SUITE_P(Modes, StatusItemInBothModes, ::testing::Values(Mode::Button, Mode::View), [](const auto& info) { return info.param == Mode::Button ? "Button" : "View"; });
 
-TEST_P(BothModes, CreationSetsTheLengthOnceAndTheFirstIconFollowsTheFlagPushedAfterIt)
+TEST_P(StatusItemInBothModes, CreationSetsTheLengthOnceAndTheFirstIconFollowsTheFlagPushedAfterIt)
 {
     make();
     EXPECT_EQ(item->shouldUseStatusButton(), mode == Mode::Button);
@@ -138,7 +138,7 @@ TEST_P(BothModes, CreationSetsTheLengthOnceAndTheFirstIconFollowsTheFlagPushedAf
     }
 }
 
-TEST_P(BothModes, AClickMarksTheItemActiveWhileTheMenuIsOpen)
+TEST_P(StatusItemInBothModes, AClickMarksTheItemActiveWhileTheMenuIsOpen)
 {
     const struct {
         bool enabled;
@@ -164,7 +164,7 @@ TEST_P(BothModes, AClickMarksTheItemActiveWhileTheMenuIsOpen)
     EXPECT_EQ(menusShown, 2);
 }
 
-TEST_P(BothModes, ARefusedClickOpensNoMenuAndLeavesNoMark)
+TEST_P(StatusItemInBothModes, ARefusedClickOpensNoMenuAndLeavesNoMark)
 {
     NVDuskWarden::sharedInstance()->setEnabled(true, true);
     make();
@@ -183,7 +183,7 @@ TEST_P(BothModes, ARefusedClickOpensNoMenuAndLeavesNoMark)
     EXPECT_EQ(menusShown, 0);
 }
 
-TEST_P(BothModes, TheDarkIconOnlyWhereTheSystemHasTheVibrantDarkName)
+TEST_P(StatusItemInBothModes, TheDarkIconOnlyWhereTheSystemHasTheVibrantDarkName)
 {
     bool darkExists = mode == Mode::Button;
     ns::HeadlessBackend::active()->setPrefersDarkAppearance(true);
@@ -206,7 +206,7 @@ TEST_P(BothModes, TheDarkIconOnlyWhereTheSystemHasTheVibrantDarkName)
     EXPECT_EQ(shown(), "icon-statusitem-active") << "the active icon has no dark variant";
 }
 
-TEST_P(BothModes, ChangesInOneCallbackAreShownOnceAtTheNextPass)
+TEST_P(StatusItemInBothModes, ChangesInOneCallbackAreShownOnceAtTheNextPass)
 {
     make();
     shown();
@@ -223,7 +223,7 @@ TEST_P(BothModes, ChangesInOneCallbackAreShownOnceAtTheNextPass)
     EXPECT_EQ(images, 1) << "one drawing";
 }
 
-TEST_P(BothModes, AStateWithoutAnImageShowsNoneAndIsLookedUpAgain)
+TEST_P(StatusItemInBothModes, AStateWithoutAnImageShowsNoneAndIsLookedUpAgain)
 {
     make();
     shown();
@@ -277,7 +277,7 @@ public:
     double widthOf(const std::string& text, const ns::Font&) const override { return 10.0 * double(text.size()); }
 };
 
-TEST_P(BothModes, ABadgeSitsRightOfTheImageAndWidensTheItem)
+TEST_P(StatusItemInBothModes, ABadgeSitsRightOfTheImageAndWidensTheItem)
 {
     ns::FontMetricsProvider::install(std::make_shared<FixedMetrics>());
     make();
@@ -330,7 +330,7 @@ TEST_F(ButtonModeTest, BlinkingAlternatesEveryPointEightSecondsAndHoldsWhileActi
     EXPECT_EQ(shown(), "icon-statusitem-normal");
 }
 
-TEST_P(BothModes, ToggleActiveShowsTheActiveIconWithoutTheHighlight)
+TEST_P(StatusItemInBothModes, ToggleActiveShowsTheActiveIconWithoutTheHighlight)
 {
     make();
     item->toggleActive();

@@ -125,7 +125,7 @@ TEST(LoginItemsTest, TheExecValueReadsBackAsExactlyTheProgramWhateverItsPath)
 
 class LoginItemsFileTest : public dw::test::HeadlessTest {
 protected:
-    fs::path entry = configDir.path() / "autostart" / (std::string(kHelper) + ".desktop");
+    fs::path entry = configDir.path() / "autostart" / fs::path(kHelper).concat(".desktop");
 };
 
 TEST_F(LoginItemsFileTest, EnablingWritesAnEntryThatStartsThisProgramAndDisablingRemovesIt)
