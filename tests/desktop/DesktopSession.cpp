@@ -218,7 +218,8 @@ void Process::terminate()
     if (m_status)
         return;
     ::kill(m_pid, SIGTERM);
-    if (waitForExit(2s))
+    // A sanitized program checks for leaks on its way out, slowly on a busy machine.
+    if (waitForExit(10s))
         return;
     ::kill(m_pid, SIGKILL);
     int status = 0;

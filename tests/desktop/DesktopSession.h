@@ -20,8 +20,10 @@ namespace dw::desktop {
 using namespace std::chrono_literals;
 using Milliseconds = std::chrono::milliseconds;
 
-// How long a condition may take before a desktop test gives up on it.
-inline constexpr Milliseconds kPatience = 10s;
+// How long a condition may take before a desktop test gives up on it: a met condition ends the
+// wait at once, so this only bounds a failing one, with room for a machine whose every core is busy
+// (the sanitizers beside eight builds have taken a tint more than 10 s to appear).
+inline constexpr Milliseconds kPatience = 30s;
 
 // A child process with its standard output and error in one log file, and optionally a pipe to
 // its standard input. Destroying it ends the process (SIGTERM, then SIGKILL) unless it has exited.

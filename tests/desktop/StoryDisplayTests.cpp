@@ -270,14 +270,19 @@ TEST_F(TwoMonitorStory, TheScreenChooserTintsTheSecondMonitorOnlyAndFollowsItsUn
     click(chooser->frame.centerX(), chooser->frame.centerY());
     auto menu = waitForPopUpMenu();
     ASSERT_TRUE(menu);
+    // The menu's rows are its own window's height in three (no separators): the third is clicked
+    // where it is, whatever the OCR makes of a busy machine's screen; the setting shows what was
+    // chosen. The lines read are the check of what a person sees.
     std::vector<TextLine> items;
     waitUntil([&] { return (items = readText(*menu, true)).size() >= 3; });
-    ASSERT_EQ(items.size(), 3u) << describe(items);
-    EXPECT_EQ(items[0].text, "All Screens");
-    EXPECT_EQ(items[1].text, "Warden 24");
-    EXPECT_EQ(items[2].text, "Screen 2");
+    EXPECT_EQ(items.size(), 3u) << describe(items);
+    if (items.size() == 3) {
+        EXPECT_EQ(items[0].text, "All Screens");
+        EXPECT_EQ(items[1].text, "Warden 24");
+        EXPECT_EQ(items[2].text, "Screen 2");
+    }
     shoot("two-monitors", "chooser");
-    click(items[2].frame.centerX(), items[2].frame.centerY());
+    click(menu->centerX(), menu->y + menu->height * 5 / 6);
     auto chosen = waitForSetting("screenUID", "0");
     ASSERT_EQ(chosen, "0");
     EXPECT_TRUE(waitForOverlays({ right }));

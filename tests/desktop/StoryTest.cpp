@@ -360,7 +360,7 @@ std::vector<TextLine> StoryTest::openTrayMenu()
         if (!icon)
             return {};
         click(icon->centerX(), icon->centerY());
-        menu = waitForPopUpMenu(3s);
+        menu = waitForPopUpMenu(8s);
     }
     if (!menu)
         return {};
