@@ -8,9 +8,9 @@
 
 #include <kit/NVLinkTable.h>
 
-#include <platform/DateFormatter.h>
-#include <platform/Log.h>
-#include <platform/RunLoop.h>
+#include <platform/foundation/DateFormatter.h>
+#include <platform/foundation/Log.h>
+#include <platform/foundation/RunLoop.h>
 #include <platform/corvenna/NVCConfig.h>
 #include <platform/corvenna/NVCWelcomeNotifications.h>
 #include <platform/corvenna/NVCore.h>

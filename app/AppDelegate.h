@@ -2,7 +2,7 @@
 
 #include <app/MTStatusItemDelegate.h>
 
-#include <platform/NotificationCenter.h>
+#include <platform/foundation/NotificationCenter.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Responder.h>
 

@@ -2,9 +2,9 @@
 
 #include <kit/NVTimer.h>
 
-#include <platform/NotificationCenter.h>
-#include <platform/RunLoop.h>
-#include <platform/System.h>
+#include <platform/foundation/NotificationCenter.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/System.h>
 #include <platform/graphics/GraphicsContext.h>
 #include <platform/graphics/TextAttributes.h>
 #include <platform/ui/Appearance.h>

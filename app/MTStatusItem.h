@@ -2,7 +2,7 @@
 
 #include <app/MTStatusItemDelegate.h>
 
-#include <platform/Color.h>
+#include <platform/graphics/Color.h>
 #include <platform/graphics/Font.h>
 #include <platform/graphics/Image.h>
 #include <platform/ui/Cache.h>

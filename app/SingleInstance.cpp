@@ -1,7 +1,7 @@
 #include <app/SingleInstance.h>
 
-#include <platform/Bundle.h>
-#include <platform/Log.h>
+#include <platform/foundation/Bundle.h>
+#include <platform/foundation/Log.h>
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/InstanceLock.h>
+#include <platform/foundation/InstanceLock.h>
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/Color.h>
+#include <platform/graphics/Color.h>
 #include <platform/ui/ButtonCell.h>
 
 // Draws a circular colour swatch: on, a white disc with the colour 2.0 inside it and a dark grey

@@ -10,10 +10,10 @@
 #include <kit/NVModuleViewController.h>
 #include <kit/NVWindowHelpers.h>
 
-#include <platform/Bundle.h>
-#include <platform/Log.h>
-#include <platform/System.h>
-#include <platform/UserDefaults.h>
+#include <platform/foundation/Bundle.h>
+#include <platform/foundation/Log.h>
+#include <platform/foundation/System.h>
+#include <platform/foundation/UserDefaults.h>
 #include <platform/ui/Alert.h>
 #include <platform/ui/ImageView.h>
 #include <platform/ui/TableCellView.h>

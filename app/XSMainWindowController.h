@@ -2,7 +2,7 @@
 
 #include <kit/NVWindowController.h>
 
-#include <platform/Window.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/TableView.h>
 
 #include <memory>

@@ -8,12 +8,12 @@
 #include <core/XSUserDefaults.h>
 #include <kit/DDSwitchView.h>
 
-#include <platform/AnimationContext.h>
-#include <platform/Log.h>
-#include <platform/Notifications.h>
-#include <platform/RunLoop.h>
-#include <platform/Screen.h>
-#include <platform/UserDefaults.h>
+#include <platform/ui/AnimationContext.h>
+#include <platform/foundation/Log.h>
+#include <platform/foundation/Notifications.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/Screen.h>
+#include <platform/foundation/UserDefaults.h>
 #include <platform/graphics/Image.h>
 #include <platform/ui/Box.h>
 #include <platform/ui/ColorWell.h>

@@ -2,7 +2,7 @@
 
 #include <kit/NVModuleViewController.h>
 
-#include <platform/NotificationCenter.h>
+#include <platform/foundation/NotificationCenter.h>
 
 #include <array>
 #include <memory>

@@ -6,11 +6,11 @@
 #include <core/NVDuskWarden.h>
 #include <core/XSUserDefaults.h>
 
-#include <platform/Backend.h>
-#include <platform/Calendar.h>
-#include <platform/Clock.h>
-#include <platform/RunLoop.h>
-#include <platform/Window.h>
+#include <platform/ui/Backend.h>
+#include <platform/foundation/Calendar.h>
+#include <platform/foundation/Clock.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/ui/Window.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include <core/ColorUtilities.h>
 
-#include <platform/Log.h>
-#include <platform/System.h>
+#include <platform/foundation/Log.h>
+#include <platform/foundation/System.h>
 
 #include <algorithm>
 #include <cmath>

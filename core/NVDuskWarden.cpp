@@ -2,14 +2,14 @@
 #include <core/ScreenHelpers.h>
 #include <core/XSUserDefaults.h>
 
-#include <platform/AnimationContext.h>
-#include <platform/Calendar.h>
-#include <platform/NotificationCenter.h>
-#include <platform/Notifications.h>
-#include <platform/RunLoop.h>
-#include <platform/Screen.h>
-#include <platform/Timer.h>
-#include <platform/Window.h>
+#include <platform/ui/AnimationContext.h>
+#include <platform/foundation/Calendar.h>
+#include <platform/foundation/NotificationCenter.h>
+#include <platform/foundation/Notifications.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/Screen.h>
+#include <platform/foundation/Timer.h>
+#include <platform/ui/Window.h>
 
 #include <cmath>
 

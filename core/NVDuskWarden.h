@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/Color.h>
-#include <platform/Object.h>
+#include <platform/graphics/Color.h>
+#include <platform/foundation/Object.h>
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/Screen.h>
+#include <platform/foundation/Screen.h>
 
 #include <cstdint>
 #include <optional>

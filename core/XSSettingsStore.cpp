@@ -1,9 +1,9 @@
 #include <core/XSSettingsStore.h>
 
-#include <platform/Calendar.h>
-#include <platform/Log.h>
-#include <platform/PropertyList.h>
-#include <platform/UserDefaults.h>
+#include <platform/foundation/Calendar.h>
+#include <platform/foundation/Log.h>
+#include <platform/foundation/PropertyList.h>
+#include <platform/foundation/UserDefaults.h>
 
 #include <cmath>
 #include <map>

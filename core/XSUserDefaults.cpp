@@ -1,10 +1,10 @@
 #include <core/ColorUtilities.h>
 #include <core/XSUserDefaults.h>
 
-#include <platform/Calendar.h>
-#include <platform/LoginItems.h>
-#include <platform/Log.h>
-#include <platform/UserDefaults.h>
+#include <platform/foundation/Calendar.h>
+#include <platform/foundation/LoginItems.h>
+#include <platform/foundation/Log.h>
+#include <platform/foundation/UserDefaults.h>
 
 namespace {
 

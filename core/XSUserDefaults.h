@@ -2,7 +2,7 @@
 
 #include <core/XSSettingsStore.h>
 
-#include <platform/Color.h>
+#include <platform/graphics/Color.h>
 
 // The program's settings. Every setting is stored under its own name in the user's domain and can
 // be observed by that key; tintColor and startAtLogin are kept by this class itself and their

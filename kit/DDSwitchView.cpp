@@ -1,7 +1,7 @@
 #include <kit/DDSwitchView.h>
-#include <platform/AnimationContext.h>
-#include <platform/Log.h>
-#include <platform/UserDefaults.h>
+#include <platform/ui/AnimationContext.h>
+#include <platform/foundation/Log.h>
+#include <platform/foundation/UserDefaults.h>
 #include <platform/ui/ActionCell.h>
 #include <platform/ui/Cursor.h>
 #include <platform/ui/Accessibility.h>

@@ -1,8 +1,8 @@
 #include <kit/NVAboutLabels.h>
 
-#include <platform/Bundle.h>
-#include <platform/Calendar.h>
-#include <platform/Log.h>
+#include <platform/foundation/Bundle.h>
+#include <platform/foundation/Calendar.h>
+#include <platform/foundation/Log.h>
 #include <platform/ui/TextField.h>
 #include <platform/ui/Workspace.h>
 

@@ -1,7 +1,7 @@
 #include <kit/NVAlertHelpers.h>
 
-#include <platform/RunLoop.h>
-#include <platform/System.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/System.h>
 #include <platform/ui/Alert.h>
 
 #include <algorithm>

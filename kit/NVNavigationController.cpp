@@ -3,11 +3,11 @@
 #include <kit/NVWindowController.h>
 #include <kit/NVWindowHelpers.h>
 
-#include <platform/AnimationContext.h>
-#include <platform/Log.h>
-#include <platform/RunLoop.h>
-#include <platform/System.h>
-#include <platform/Window.h>
+#include <platform/ui/AnimationContext.h>
+#include <platform/foundation/Log.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/System.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/Transition.h>
 #include <platform/ui/View.h>
 

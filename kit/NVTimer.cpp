@@ -1,6 +1,6 @@
 #include <kit/NVTimer.h>
 
-#include <platform/Log.h>
+#include <platform/foundation/Log.h>
 
 NVTimer::~NVTimer()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/Object.h>
-#include <platform/Timer.h>
+#include <platform/foundation/Object.h>
+#include <platform/foundation/Timer.h>
 
 #include <functional>
 #include <memory>

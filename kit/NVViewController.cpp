@@ -2,8 +2,8 @@
 #include <kit/NVViewController.h>
 #include <kit/NVWindowController.h>
 
-#include <platform/Bundle.h>
-#include <platform/Window.h>
+#include <platform/foundation/Bundle.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/InterfaceFile.h>
 #include <platform/ui/View.h>

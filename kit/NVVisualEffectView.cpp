@@ -2,7 +2,7 @@
 
 #include "InterfaceProperty.h"
 
-#include <platform/System.h>
+#include <platform/foundation/System.h>
 #include <platform/ui/InterfaceValues.h>
 
 void NVVisualEffectView::awakeFromNib()

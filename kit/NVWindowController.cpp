@@ -1,6 +1,6 @@
 #include <kit/NVWindowController.h>
 
-#include <platform/System.h>
+#include <platform/foundation/System.h>
 #include <platform/ui/Appearance.h>
 #include <platform/ui/Application.h>
 

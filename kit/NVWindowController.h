@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/Window.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/Event.h>
 #include <platform/ui/WindowController.h>
 

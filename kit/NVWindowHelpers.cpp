@@ -1,7 +1,7 @@
 #include <kit/NVWindowHelpers.h>
 
-#include <platform/AnimationContext.h>
-#include <platform/Window.h>
+#include <platform/ui/AnimationContext.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/View.h>
 
 namespace {

@@ -1,6 +1,6 @@
 #include <kit/NVYosemiteWindow.h>
 
-#include <platform/System.h>
+#include <platform/foundation/System.h>
 #include <platform/ui/TextField.h>
 #include <platform/ui/View.h>
 #include <platform/ui/WindowButtonView.h>

@@ -1,8 +1,8 @@
-#include <platform/Log.h>
-#include <platform/NotificationCenter.h>
-#include <platform/Screen.h>
-#include <platform/UserDefaults.h>
-#include <platform/Window.h>
+#include <platform/foundation/Log.h>
+#include <platform/foundation/NotificationCenter.h>
+#include <platform/foundation/Screen.h>
+#include <platform/foundation/UserDefaults.h>
+#include <platform/ui/Window.h>
 #include <platform/corvenna/NVCConfig.h>
 #include <platform/corvenna/NVCWelcomeNotifications.h>
 #include <platform/corvenna/NVCWelcomeWindowController.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/Color.h>
-#include <platform/Geometry.h>
+#include <platform/graphics/Color.h>
+#include <platform/foundation/Geometry.h>
 #include <platform/graphics/AffineTransform.h>
 #include <platform/graphics/BezierPath.h>
 #include <platform/graphics/Gradient.h>

@@ -1,5 +1,5 @@
-#include <platform/Bundle.h>
-#include <platform/Log.h>
+#include <platform/foundation/Bundle.h>
+#include <platform/foundation/Log.h>
 #include <platform/graphics/Image.h>
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/Color.h>
-#include <platform/Geometry.h>
+#include <platform/graphics/Color.h>
+#include <platform/foundation/Geometry.h>
 
 namespace ns {
 

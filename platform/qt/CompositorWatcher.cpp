@@ -1,7 +1,7 @@
 #include <platform/qt/CompositorWatcher.h>
 #include <platform/qt/X11Display.h>
 
-#include <platform/Log.h>
+#include <platform/foundation/Log.h>
 
 #include <QByteArray>
 #include <QTimer>

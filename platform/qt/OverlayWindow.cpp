@@ -1,7 +1,7 @@
 #include <platform/qt/OverlayWindow.h>
 #include <platform/qt/ScreenGeometry.h>
 
-#include <platform/Window.h>
+#include <platform/ui/Window.h>
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -13,12 +13,12 @@
 #include <platform/qt/Tray.h>
 #include <platform/qt/X11Display.h>
 
-#include <platform/InstanceLock.h>
-#include <platform/Log.h>
-#include <platform/NotificationCenter.h>
-#include <platform/Notifications.h>
-#include <platform/RunLoop.h>
-#include <platform/Window.h>
+#include <platform/foundation/InstanceLock.h>
+#include <platform/foundation/Log.h>
+#include <platform/foundation/NotificationCenter.h>
+#include <platform/foundation/Notifications.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/StatusBar.h>
 #include <platform/ui/Alert.h>

@@ -1,6 +1,6 @@
 #include <platform/qt/QtMenu.h>
 
-#include <platform/RunLoop.h>
+#include <platform/foundation/RunLoop.h>
 #include <platform/ui/Menu.h>
 #include <platform/ui/MenuItem.h>
 

@@ -1,9 +1,9 @@
 #include <platform/qt/SleepWatcher.h>
 
-#include <platform/Log.h>
-#include <platform/NotificationCenter.h>
-#include <platform/Notifications.h>
-#include <platform/RunLoop.h>
+#include <platform/foundation/Log.h>
+#include <platform/foundation/NotificationCenter.h>
+#include <platform/foundation/Notifications.h>
+#include <platform/foundation/RunLoop.h>
 
 #include <QDBusConnection>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
 #include <platform/qt/TerminationSignals.h>
 
-#include <platform/Log.h>
+#include <platform/foundation/Log.h>
 
 #include <QSocketNotifier>
 

@@ -5,7 +5,7 @@
 #include <platform/qt/WindowInput.h>
 #include <platform/qt/WindowManager.h>
 
-#include <platform/Window.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Cursor.h>
 #include <platform/ui/Event.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/Backend.h>
-#include <platform/Geometry.h>
+#include <platform/ui/Backend.h>
+#include <platform/foundation/Geometry.h>
 
 #include <QPointF>
 #include <QRect>

@@ -2,9 +2,9 @@
 #include <platform/qt/TrayIcon.h>
 #include <platform/qt/X11Display.h>
 
-#include <platform/Log.h>
-#include <platform/RunLoop.h>
-#include <platform/Window.h>
+#include <platform/foundation/Log.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/StatusBar.h>
 
 #include <QByteArray>

@@ -2,8 +2,8 @@
 #include <platform/qt/TrayIcon.h>
 #include <platform/qt/WindowInput.h>
 
-#include <platform/RunLoop.h>
-#include <platform/Window.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/View.h>
 #include <platform/ui/StatusBar.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/Object.h>
-#include <platform/Window.h>
+#include <platform/foundation/Object.h>
+#include <platform/ui/Window.h>
 
 #include <functional>
 #include <memory>

@@ -1,5 +1,5 @@
-#include <platform/Backend.h>
-#include <platform/System.h>
+#include <platform/ui/Backend.h>
+#include <platform/foundation/System.h>
 #include <platform/ui/Appearance.h>
 
 #include <map>

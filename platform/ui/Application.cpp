@@ -1,6 +1,6 @@
-#include <platform/Backend.h>
-#include <platform/Immortal.h>
-#include <platform/RunLoop.h>
+#include <platform/ui/Backend.h>
+#include <platform/foundation/Immortal.h>
+#include <platform/foundation/RunLoop.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Event.h>
 #include <platform/ui/InterfaceFile.h>

@@ -1,4 +1,4 @@
-#include <platform/Backend.h>
+#include <platform/ui/Backend.h>
 #include <platform/ui/ColorWell.h>
 #include <platform/ui/ControlStyle.h>
 #include <platform/ui/Event.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/ClassInfo.h>
+#include <platform/foundation/ClassInfo.h>
 #include <platform/ui/Cell.h>
 #include <platform/ui/View.h>
 

@@ -1,4 +1,4 @@
-#include <platform/Backend.h>
+#include <platform/ui/Backend.h>
 #include <platform/ui/Cursor.h>
 
 namespace ns {

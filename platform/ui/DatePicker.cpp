@@ -1,5 +1,5 @@
-#include <platform/Calendar.h>
-#include <platform/Window.h>
+#include <platform/foundation/Calendar.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/ControlStyle.h>
 #include <platform/ui/DatePicker.h>
 #include <platform/ui/Event.h>

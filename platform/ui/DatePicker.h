@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/Date.h>
-#include <platform/DateFormatter.h>
+#include <platform/foundation/Date.h>
+#include <platform/foundation/DateFormatter.h>
 #include <platform/ui/Control.h>
 
 #include <string>

@@ -1,4 +1,4 @@
-#include <platform/Window.h>
+#include <platform/ui/Window.h>
 #include <platform/graphics/GraphicsContext.h>
 #include <platform/ui/Event.h>
 #include <platform/ui/FrameView.h>

@@ -1,5 +1,5 @@
-#include <platform/Log.h>
-#include <platform/Window.h>
+#include <platform/foundation/Log.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/InterfaceFile.h>
 #include <platform/ui/InterfaceObject.h>
 #include <platform/ui/View.h>

@@ -1,5 +1,5 @@
-#include <platform/Backend.h>
-#include <platform/Window.h>
+#include <platform/ui/Backend.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/Menu.h>
 #include <platform/ui/MenuItem.h>
 #include <platform/ui/View.h>

@@ -1,8 +1,8 @@
-#include <platform/Backend.h>
-#include <platform/RunLoop.h>
-#include <platform/Screen.h>
-#include <platform/System.h>
-#include <platform/Window.h>
+#include <platform/ui/Backend.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/Screen.h>
+#include <platform/foundation/System.h>
+#include <platform/ui/Window.h>
 #include <platform/graphics/GraphicsContext.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Event.h>

@@ -1,4 +1,4 @@
-#include <platform/RunLoop.h>
+#include <platform/foundation/RunLoop.h>
 #include <platform/graphics/GraphicsContext.h>
 #include <platform/ui/StatusBarButton.h>
 

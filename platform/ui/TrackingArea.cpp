@@ -1,4 +1,4 @@
-#include <platform/Window.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/TrackingArea.h>
 #include <platform/ui/View.h>
 

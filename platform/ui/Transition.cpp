@@ -1,5 +1,5 @@
-#include <platform/RunLoop.h>
-#include <platform/Timer.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/Timer.h>
 #include <platform/ui/Transition.h>
 #include <platform/ui/View.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <platform/AnimationContext.h>
-#include <platform/Date.h>
-#include <platform/Object.h>
+#include <platform/ui/AnimationContext.h>
+#include <platform/foundation/Date.h>
+#include <platform/foundation/Object.h>
 
 #include <memory>
 

@@ -1,5 +1,5 @@
-#include <platform/Log.h>
-#include <platform/Window.h>
+#include <platform/foundation/Log.h>
+#include <platform/ui/Window.h>
 #include <platform/graphics/GraphicsContext.h>
 #include <platform/ui/InterfaceValues.h>
 #include <platform/ui/Layer.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/AnimationContext.h>
-#include <platform/Geometry.h>
+#include <platform/ui/AnimationContext.h>
+#include <platform/foundation/Geometry.h>
 #include <platform/graphics/AffineTransform.h>
 #include <platform/ui/Responder.h>
 

@@ -1,5 +1,5 @@
-#include <platform/AnimationContext.h>
-#include <platform/Window.h>
+#include <platform/ui/AnimationContext.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/View.h>
 #include <platform/ui/ViewAnimator.h>
 

@@ -1,4 +1,4 @@
-#include <platform/Window.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/InterfaceFile.h>
 #include <platform/ui/WindowController.h>
 

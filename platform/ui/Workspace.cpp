@@ -1,5 +1,5 @@
-#include <platform/Backend.h>
-#include <platform/Log.h>
+#include <platform/ui/Backend.h>
+#include <platform/foundation/Log.h>
 #include <platform/ui/Workspace.h>
 
 #include <algorithm>

@@ -10,11 +10,11 @@
 #include <kit/NVLinkTable.h>
 #include <kit/NVModuleViewController.h>
 
-#include <platform/Backend.h>
-#include <platform/NotificationCenter.h>
-#include <platform/RunLoop.h>
-#include <platform/System.h>
-#include <platform/Window.h>
+#include <platform/ui/Backend.h>
+#include <platform/foundation/NotificationCenter.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/System.h>
+#include <platform/ui/Window.h>
 #include <platform/corvenna/NVCWelcomeNotifications.h>
 #include <platform/corvenna/NVCWelcomeWindowController.h>
 #include <platform/corvenna/NVCore.h>

@@ -6,8 +6,8 @@
 #include <core/NVDuskWarden.h>
 #include <core/XSUserDefaults.h>
 
-#include <platform/RunLoop.h>
-#include <platform/Window.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/ui/Window.h>
 
 namespace {
 

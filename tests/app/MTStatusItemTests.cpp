@@ -6,11 +6,11 @@
 
 #include <kit/NVTimer.h>
 
-#include <platform/Backend.h>
-#include <platform/NotificationCenter.h>
-#include <platform/RunLoop.h>
-#include <platform/System.h>
-#include <platform/Window.h>
+#include <platform/ui/Backend.h>
+#include <platform/foundation/NotificationCenter.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/System.h>
+#include <platform/ui/Window.h>
 #include <platform/graphics/FontMetricsProvider.h>
 #include <platform/graphics/RecordingContext.h>
 #include <platform/ui/Application.h>

@@ -11,10 +11,10 @@
 #include <kit/NVLinkTable.h>
 #include <kit/NVWindowHelpers.h>
 
-#include <platform/Backend.h>
-#include <platform/RunLoop.h>
-#include <platform/System.h>
-#include <platform/UserDefaults.h>
+#include <platform/ui/Backend.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/System.h>
+#include <platform/foundation/UserDefaults.h>
 #include <platform/ui/Alert.h>
 #include <platform/ui/Box.h>
 #include <platform/ui/Button.h>

@@ -8,9 +8,9 @@
 #include <core/XSUserDefaults.h>
 #include <kit/DDSwitchView.h>
 
-#include <platform/Backend.h>
-#include <platform/RunLoop.h>
-#include <platform/UserDefaults.h>
+#include <platform/ui/Backend.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/UserDefaults.h>
 #include <platform/ui/Box.h>
 #include <platform/ui/ColorWell.h>
 #include <platform/ui/Menu.h>

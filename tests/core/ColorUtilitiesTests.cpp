@@ -1,7 +1,7 @@
 #include "../support/TestSupport.h"
 
 #include <core/ColorUtilities.h>
-#include <platform/System.h>
+#include <platform/foundation/System.h>
 
 #include <cmath>
 

@@ -6,12 +6,12 @@
 #include <core/NVDuskWarden.h>
 #include <core/XSUserDefaults.h>
 
-#include <platform/Calendar.h>
-#include <platform/NotificationCenter.h>
-#include <platform/Notifications.h>
-#include <platform/RunLoop.h>
-#include <platform/Timer.h>
-#include <platform/Window.h>
+#include <platform/foundation/Calendar.h>
+#include <platform/foundation/NotificationCenter.h>
+#include <platform/foundation/Notifications.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/Timer.h>
+#include <platform/ui/Window.h>
 
 #include <optional>
 #include <string>

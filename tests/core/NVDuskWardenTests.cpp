@@ -2,7 +2,7 @@
 
 #include <core/ScreenHelpers.h>
 
-#include <platform/Screen.h>
+#include <platform/foundation/Screen.h>
 
 #include <cmath>
 #include <limits>

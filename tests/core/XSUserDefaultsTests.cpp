@@ -3,8 +3,8 @@
 #include <core/ColorUtilities.h>
 #include <core/XSUserDefaults.h>
 
-#include <platform/Calendar.h>
-#include <platform/UserDefaults.h>
+#include <platform/foundation/Calendar.h>
+#include <platform/foundation/UserDefaults.h>
 
 #include <cstdio>
 #include <filesystem>

@@ -1,9 +1,9 @@
 #include "../support/TestSupport.h"
 
-#include <platform/Backend.h>
-#include <platform/NotificationCenter.h>
-#include <platform/UserDefaults.h>
-#include <platform/Window.h>
+#include <platform/ui/Backend.h>
+#include <platform/foundation/NotificationCenter.h>
+#include <platform/foundation/UserDefaults.h>
+#include <platform/ui/Window.h>
 #include <platform/corvenna/NVCConfig.h>
 #include <platform/corvenna/NVCWelcomeNotifications.h>
 #include <platform/corvenna/NVCWelcomeWindowController.h>

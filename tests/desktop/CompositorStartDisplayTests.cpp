@@ -5,7 +5,7 @@
 
 #include <core/ColorUtilities.h>
 
-#include <platform/Color.h>
+#include <platform/graphics/Color.h>
 
 #include <gtest/gtest.h>
 

@@ -20,12 +20,12 @@
 #include <kit/NVButton.h>
 #include <kit/NVYosemiteButton.h>
 
-#include <platform/Bundle.h>
-#include <platform/Log.h>
-#include <platform/RunLoop.h>
-#include <platform/Screen.h>
-#include <platform/UserDefaults.h>
-#include <platform/Window.h>
+#include <platform/foundation/Bundle.h>
+#include <platform/foundation/Log.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/Screen.h>
+#include <platform/foundation/UserDefaults.h>
+#include <platform/ui/Window.h>
 #include <platform/qt/QtBackend.h>
 #include <platform/qt/TopLevelWindow.h>
 #include <platform/ui/Cursor.h>

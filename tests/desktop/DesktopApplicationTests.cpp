@@ -9,10 +9,10 @@
 #include <platform/qt/TopLevelWindow.h>
 #include <platform/qt/TrayIcon.h>
 
-#include <platform/Color.h>
-#include <platform/InstanceLock.h>
-#include <platform/RunLoop.h>
-#include <platform/Window.h>
+#include <platform/graphics/Color.h>
+#include <platform/foundation/InstanceLock.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/ui/Window.h>
 #include <platform/graphics/GraphicsContext.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/StatusBar.h>

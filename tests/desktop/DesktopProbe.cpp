@@ -15,13 +15,13 @@
 
 #include <platform/qt/QtBackend.h>
 
-#include <platform/AnimationContext.h>
-#include <platform/Log.h>
-#include <platform/NotificationCenter.h>
-#include <platform/Notifications.h>
-#include <platform/RunLoop.h>
-#include <platform/Screen.h>
-#include <platform/Window.h>
+#include <platform/ui/AnimationContext.h>
+#include <platform/foundation/Log.h>
+#include <platform/foundation/NotificationCenter.h>
+#include <platform/foundation/Notifications.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/Screen.h>
+#include <platform/ui/Window.h>
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "DesktopSession.h"
 
-#include <platform/UserDefaults.h>
+#include <platform/foundation/UserDefaults.h>
 #include <platform/corvenna/NVCore.h>
 
 #include <gtest/gtest.h>

@@ -8,9 +8,9 @@
 
 #include <core/ColorUtilities.h>
 
-#include <platform/Calendar.h>
-#include <platform/Color.h>
-#include <platform/PropertyList.h>
+#include <platform/foundation/Calendar.h>
+#include <platform/graphics/Color.h>
+#include <platform/foundation/PropertyList.h>
 
 #include <gtest/gtest.h>
 

@@ -22,10 +22,10 @@
 #include <app/XSMainWindowController.h>
 #include <app/XSPreferencesModule.h>
 
-#include <platform/Log.h>
-#include <platform/RunLoop.h>
-#include <platform/Screen.h>
-#include <platform/Window.h>
+#include <platform/foundation/Log.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/Screen.h>
+#include <platform/ui/Window.h>
 #include <platform/qt/QtBackend.h>
 #include <platform/qt/TopLevelWindow.h>
 #include <platform/ui/ColorWell.h>

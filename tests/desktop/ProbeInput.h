@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/RunLoop.h>
+#include <platform/foundation/RunLoop.h>
 
 #include <QSocketNotifier>
 

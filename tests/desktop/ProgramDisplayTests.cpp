@@ -4,9 +4,9 @@
 
 #include <core/ColorUtilities.h>
 
-#include <platform/Bundle.h>
-#include <platform/Color.h>
-#include <platform/UserDefaults.h>
+#include <platform/foundation/Bundle.h>
+#include <platform/graphics/Color.h>
+#include <platform/foundation/UserDefaults.h>
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include <platform/qt/OverlayWindow.h>
 #include <platform/qt/QtBackend.h>
 
-#include <platform/Color.h>
-#include <platform/RunLoop.h>
-#include <platform/Screen.h>
-#include <platform/Window.h>
+#include <platform/graphics/Color.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/Screen.h>
+#include <platform/ui/Window.h>
 
 #include <QGuiApplication>
 #include <QTimer>

@@ -6,10 +6,10 @@
 
 #include <platform/qt/TopLevelWindow.h>
 
-#include <platform/Date.h>
-#include <platform/RunLoop.h>
-#include <platform/Timer.h>
-#include <platform/Window.h>
+#include <platform/foundation/Date.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/Timer.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/Alert.h>
 #include <platform/ui/Menu.h>
 #include <platform/ui/MenuItem.h>

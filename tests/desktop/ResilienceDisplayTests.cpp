@@ -4,7 +4,7 @@
 
 #include "StoryTest.h"
 
-#include <platform/UserDefaults.h>
+#include <platform/foundation/UserDefaults.h>
 
 #include <gtest/gtest.h>
 

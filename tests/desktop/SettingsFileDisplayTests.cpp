@@ -5,9 +5,9 @@
 
 #include <core/ColorUtilities.h>
 
-#include <platform/Color.h>
-#include <platform/UserDefaults.h>
-#include <platform/Window.h>
+#include <platform/graphics/Color.h>
+#include <platform/foundation/UserDefaults.h>
+#include <platform/ui/Window.h>
 
 #include <gtest/gtest.h>
 

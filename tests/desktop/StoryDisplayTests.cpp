@@ -4,8 +4,8 @@
 
 #include "StoryTest.h"
 
-#include <platform/Calendar.h>
-#include <platform/UserDefaults.h>
+#include <platform/foundation/Calendar.h>
+#include <platform/foundation/UserDefaults.h>
 
 #include <gtest/gtest.h>
 

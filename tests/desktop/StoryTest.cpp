@@ -2,8 +2,8 @@
 
 #include <core/ColorUtilities.h>
 
-#include <platform/Color.h>
-#include <platform/UserDefaults.h>
+#include <platform/graphics/Color.h>
+#include <platform/foundation/UserDefaults.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

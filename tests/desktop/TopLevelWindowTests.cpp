@@ -4,8 +4,8 @@
 #include <platform/qt/TopLevelWindow.h>
 #include <platform/qt/WindowInput.h>
 
-#include <platform/RunLoop.h>
-#include <platform/Window.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/Cursor.h>
 #include <platform/ui/Event.h>
 #include <platform/ui/View.h>

@@ -5,8 +5,8 @@
 
 #include <core/ColorUtilities.h>
 
-#include <platform/Color.h>
-#include <platform/UserDefaults.h>
+#include <platform/graphics/Color.h>
+#include <platform/foundation/UserDefaults.h>
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 
 #include <kit/NVYosemiteWindow.h>
 
-#include <platform/Bundle.h>
-#include <platform/Log.h>
-#include <platform/RunLoop.h>
-#include <platform/Window.h>
+#include <platform/foundation/Bundle.h>
+#include <platform/foundation/Log.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/ui/Window.h>
 #include <platform/graphics/GraphicsContext.h>
 #include <platform/qt/QtBackend.h>
 #include <platform/qt/TopLevelWindow.h>

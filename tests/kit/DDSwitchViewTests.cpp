@@ -1,11 +1,11 @@
 #include "../support/TestSupport.h"
 
 #include <kit/DDSwitchView.h>
-#include <platform/AnimationContext.h>
-#include <platform/Backend.h>
-#include <platform/RunLoop.h>
-#include <platform/UserDefaults.h>
-#include <platform/Window.h>
+#include <platform/ui/AnimationContext.h>
+#include <platform/ui/Backend.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/UserDefaults.h>
+#include <platform/ui/Window.h>
 #include <platform/graphics/RecordingContext.h>
 #include <platform/ui/Accessibility.h>
 #include <platform/ui/ActionCell.h>

@@ -4,7 +4,7 @@
 #include <kit/NVTintedVisualEffectView.h>
 #include <kit/NVTitleBarView.h>
 #include <kit/NVView.h>
-#include <platform/System.h>
+#include <platform/foundation/System.h>
 #include <platform/ui/InterfaceFile.h>
 #include <platform/ui/ViewController.h>
 

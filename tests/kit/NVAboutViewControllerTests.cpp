@@ -3,7 +3,7 @@
 #include <kit/NVAboutViewController.h>
 #include <kit/NVLinkTable.h>
 
-#include <platform/Backend.h>
+#include <platform/ui/Backend.h>
 #include <platform/ui/Button.h>
 #include <platform/ui/TextField.h>
 #include <platform/ui/View.h>

@@ -2,7 +2,7 @@
 
 #include <kit/NVButton.h>
 #include <kit/NVEnabledTextField.h>
-#include <platform/Window.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Cursor.h>
 #include <platform/ui/Event.h>

@@ -3,9 +3,9 @@
 #include <kit/NVNavigationController.h>
 #include <kit/NVViewController.h>
 
-#include <platform/RunLoop.h>
-#include <platform/System.h>
-#include <platform/Window.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/System.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/InterfaceFile.h>
 #include <platform/ui/View.h>
 

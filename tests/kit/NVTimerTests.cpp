@@ -2,7 +2,7 @@
 
 #include <kit/NVTimer.h>
 
-#include <platform/RunLoop.h>
+#include <platform/foundation/RunLoop.h>
 
 #include <regex>
 

@@ -4,7 +4,7 @@
 #include <kit/NVNavigationController.h>
 #include <kit/NVViewController.h>
 
-#include <platform/Window.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/InterfaceFile.h>
 #include <platform/ui/View.h>
 

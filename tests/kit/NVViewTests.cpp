@@ -1,7 +1,7 @@
 #include "../support/TestSupport.h"
 
 #include <kit/NVView.h>
-#include <platform/System.h>
+#include <platform/foundation/System.h>
 #include <platform/graphics/RecordingContext.h>
 
 using namespace ns;

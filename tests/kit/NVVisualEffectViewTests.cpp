@@ -3,7 +3,7 @@
 #include <kit/NVGradientView.h>
 #include <kit/NVTintedVisualEffectView.h>
 #include <kit/NVVisualEffectView.h>
-#include <platform/System.h>
+#include <platform/foundation/System.h>
 #include <platform/graphics/RecordingContext.h>
 
 using namespace ns;

@@ -3,8 +3,8 @@
 #include <kit/NVWindowHelpers.h>
 #include <kit/NVYosemiteWindow.h>
 
-#include <platform/RunLoop.h>
-#include <platform/System.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/System.h>
 #include <platform/ui/InterfaceFile.h>
 #include <platform/ui/View.h>
 

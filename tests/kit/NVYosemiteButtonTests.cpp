@@ -4,7 +4,7 @@
 #include <kit/NVGreenYosemiteButtonCell.h>
 #include <kit/NVRedYosemiteButtonCell.h>
 #include <kit/NVYosemiteButton.h>
-#include <platform/Window.h>
+#include <platform/ui/Window.h>
 #include <platform/graphics/RecordingContext.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Cursor.h>

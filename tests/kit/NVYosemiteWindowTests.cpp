@@ -2,8 +2,8 @@
 
 #include <kit/NVYosemiteWindow.h>
 
-#include <platform/Color.h>
-#include <platform/System.h>
+#include <platform/graphics/Color.h>
+#include <platform/foundation/System.h>
 #include <platform/ui/FrameView.h>
 #include <platform/ui/InterfaceFile.h>
 #include <platform/ui/TextField.h>

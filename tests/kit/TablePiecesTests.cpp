@@ -4,7 +4,7 @@
 #include <kit/DATableView.h>
 #include <kit/NVNoScrollView.h>
 #include <kit/NVTableViewHelpers.h>
-#include <platform/Window.h>
+#include <platform/ui/Window.h>
 #include <platform/graphics/RecordingContext.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Event.h>

@@ -1,7 +1,7 @@
 #include "Pictures.h"
 
-#include <platform/Calendar.h>
-#include <platform/Window.h>
+#include <platform/foundation/Calendar.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/Box.h>
 #include <platform/ui/ColorWell.h>
 #include <platform/ui/DatePicker.h>

@@ -1,6 +1,6 @@
 #include "Pictures.h"
 
-#include <platform/Window.h>
+#include <platform/ui/Window.h>
 #include <platform/corvenna/NVCWelcomeWindowController.h>
 #include <platform/ui/FrameView.h>
 

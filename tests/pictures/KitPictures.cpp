@@ -6,8 +6,8 @@
 #include <kit/NVView.h>
 #include <kit/NVVisualEffectView.h>
 #include <kit/NVYosemiteWindow.h>
-#include <platform/System.h>
-#include <platform/Window.h>
+#include <platform/foundation/System.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/FrameView.h>
 #include <platform/ui/InterfaceFile.h>
 #include <platform/ui/TextField.h>

@@ -3,9 +3,9 @@
 #include <app/XSMainWindowController.h>
 
 #include <kit/NVModuleViewController.h>
-#include <platform/Backend.h>
-#include <platform/RunLoop.h>
-#include <platform/Window.h>
+#include <platform/ui/Backend.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/FrameView.h>
 
 #include <cstdlib>

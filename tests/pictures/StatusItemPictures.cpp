@@ -5,11 +5,11 @@
 
 #include <core/NVDuskWarden.h>
 
-#include <platform/Backend.h>
-#include <platform/Clock.h>
-#include <platform/RunLoop.h>
-#include <platform/System.h>
-#include <platform/Window.h>
+#include <platform/ui/Backend.h>
+#include <platform/foundation/Clock.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/System.h>
+#include <platform/ui/Window.h>
 #include <platform/graphics/BezierPath.h>
 #include <platform/qt/PainterContext.h>
 #include <platform/ui/StatusBar.h>

@@ -1,8 +1,8 @@
 #include "Pictures.h"
 
 #include <kit/DDSwitchView.h>
-#include <platform/Clock.h>
-#include <platform/RunLoop.h>
+#include <platform/foundation/Clock.h>
+#include <platform/foundation/RunLoop.h>
 #include <platform/qt/PainterContext.h>
 
 namespace dw::pictures {

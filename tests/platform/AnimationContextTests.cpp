@@ -1,9 +1,9 @@
 #include "../support/TestSupport.h"
 
-#include <platform/AnimationContext.h>
-#include <platform/Backend.h>
-#include <platform/RunLoop.h>
-#include <platform/Window.h>
+#include <platform/ui/AnimationContext.h>
+#include <platform/ui/Backend.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/ui/Window.h>
 
 #include <cmath>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "../support/TestSupport.h"
 
-#include <platform/Backend.h>
-#include <platform/RunLoop.h>
-#include <platform/Window.h>
+#include <platform/ui/Backend.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/Alert.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Event.h>

@@ -1,6 +1,6 @@
 #include "../support/TestSupport.h"
 
-#include <platform/Bundle.h>
+#include <platform/foundation/Bundle.h>
 
 
 using namespace ns;

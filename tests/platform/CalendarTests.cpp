@@ -1,7 +1,7 @@
 #include "../support/TestSupport.h"
 
-#include <platform/Calendar.h>
-#include <platform/DateFormatter.h>
+#include <platform/foundation/Calendar.h>
+#include <platform/foundation/DateFormatter.h>
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "../support/TestSupport.h"
 
-#include <platform/Color.h>
+#include <platform/graphics/Color.h>
 
 #include <bit>
 #include <cmath>

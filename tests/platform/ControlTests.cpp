@@ -1,6 +1,6 @@
 #include "../support/TestSupport.h"
 
-#include <platform/Window.h>
+#include <platform/ui/Window.h>
 #include <platform/graphics/RecordingContext.h>
 #include <platform/ui/Accessibility.h>
 #include <platform/ui/Application.h>

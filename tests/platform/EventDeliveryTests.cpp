@@ -1,7 +1,7 @@
 #include "../support/TestSupport.h"
 
-#include <platform/Backend.h>
-#include <platform/Window.h>
+#include <platform/ui/Backend.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Cursor.h>
 #include <platform/ui/Event.h>

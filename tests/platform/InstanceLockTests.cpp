@@ -1,6 +1,6 @@
 #include "../support/TestSupport.h"
 
-#include <platform/InstanceLock.h>
+#include <platform/foundation/InstanceLock.h>
 
 #include <csignal>
 #include <cstdlib>

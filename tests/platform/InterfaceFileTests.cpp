@@ -1,6 +1,6 @@
 #include "../support/TestSupport.h"
 
-#include <platform/Window.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/InterfaceFile.h>
 #include <platform/ui/View.h>
 #include <platform/ui/ViewController.h>

@@ -1,6 +1,6 @@
 #include "../support/TestSupport.h"
 
-#include <platform/LoginItems.h>
+#include <platform/foundation/LoginItems.h>
 
 #include <map>
 

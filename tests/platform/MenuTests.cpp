@@ -1,7 +1,7 @@
 #include "../support/TestSupport.h"
 
-#include <platform/Backend.h>
-#include <platform/Window.h>
+#include <platform/ui/Backend.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/InterfaceFile.h>
 #include <platform/ui/Menu.h>
 #include <platform/ui/MenuItem.h>

@@ -1,8 +1,8 @@
 #include "../support/TestSupport.h"
 
-#include <platform/Log.h>
-#include <platform/NotificationCenter.h>
-#include <platform/Object.h>
+#include <platform/foundation/Log.h>
+#include <platform/foundation/NotificationCenter.h>
+#include <platform/foundation/Object.h>
 
 using namespace ns;
 

@@ -1,7 +1,7 @@
 #include "../support/TestSupport.h"
 
-#include <platform/RunLoop.h>
-#include <platform/Timer.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/Timer.h>
 
 #include <vector>
 

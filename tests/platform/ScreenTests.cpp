@@ -1,6 +1,6 @@
 #include "../support/TestSupport.h"
 
-#include <platform/Screen.h>
+#include <platform/foundation/Screen.h>
 
 using namespace ns;
 

@@ -1,8 +1,8 @@
 #include "../support/TestSupport.h"
 
-#include <platform/Backend.h>
-#include <platform/Calendar.h>
-#include <platform/Window.h>
+#include <platform/ui/Backend.h>
+#include <platform/foundation/Calendar.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Box.h>
 #include <platform/ui/ColorWell.h>

@@ -1,9 +1,9 @@
 #include "../support/TestSupport.h"
 
-#include <platform/Backend.h>
-#include <platform/RunLoop.h>
-#include <platform/System.h>
-#include <platform/Window.h>
+#include <platform/ui/Backend.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/System.h>
+#include <platform/ui/Window.h>
 #include <platform/graphics/RecordingContext.h>
 #include <platform/ui/Appearance.h>
 #include <platform/ui/Application.h>

@@ -1,6 +1,6 @@
 #include "../support/TestSupport.h"
 
-#include <platform/System.h>
+#include <platform/foundation/System.h>
 
 using namespace ns;
 

@@ -1,8 +1,8 @@
 #include "../support/TestSupport.h"
 
-#include <platform/AnimationContext.h>
-#include <platform/RunLoop.h>
-#include <platform/Window.h>
+#include <platform/ui/AnimationContext.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/ui/Window.h>
 #include <platform/ui/View.h>
 #include <platform/ui/ViewAnimator.h>
 

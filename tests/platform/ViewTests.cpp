@@ -1,7 +1,7 @@
 #include "../support/TestSupport.h"
 
-#include <platform/RunLoop.h>
-#include <platform/Window.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/ui/Window.h>
 #include <platform/graphics/GraphicsContext.h>
 #include <platform/ui/Event.h>
 #include <platform/ui/Layer.h>

@@ -1,11 +1,11 @@
 #include "../support/TestSupport.h"
 
-#include <platform/Backend.h>
-#include <platform/Color.h>
-#include <platform/NotificationCenter.h>
-#include <platform/Notifications.h>
-#include <platform/RunLoop.h>
-#include <platform/Window.h>
+#include <platform/ui/Backend.h>
+#include <platform/graphics/Color.h>
+#include <platform/foundation/NotificationCenter.h>
+#include <platform/foundation/Notifications.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/ui/Window.h>
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "../support/TestSupport.h"
 
-#include <platform/Backend.h>
+#include <platform/ui/Backend.h>
 #include <platform/ui/Workspace.h>
 
 using namespace ns;

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include <platform/Bundle.h>
-#include <platform/Calendar.h>
+#include <platform/foundation/Bundle.h>
+#include <platform/foundation/Calendar.h>
 
 #include <cstdlib>
 #include <fstream>

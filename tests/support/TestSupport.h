@@ -1,8 +1,8 @@
 #pragma once
 
-#include <platform/Clock.h>
-#include <platform/Date.h>
-#include <platform/Object.h>
+#include <platform/foundation/Clock.h>
+#include <platform/foundation/Date.h>
+#include <platform/foundation/Object.h>
 
 #include <gtest/gtest.h>
 

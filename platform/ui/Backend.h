@@ -1,0 +1,194 @@
+#pragma once
+
+#include <platform/graphics/Color.h>
+#include <platform/foundation/Date.h>
+#include <platform/foundation/Geometry.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ns {
+
+class Alert;
+class Cursor;
+class Event;
+class Menu;
+class MenuItem;
+class StatusItem;
+class Window;
+
+// What changed of a window, for the backend that shows it.
+enum class WindowChange {
+    Ordering,           // ordered in, out, or to another place in the front-to-back list
+    Frame,
+    Opacity,
+    BackgroundColor,
+    Level,
+    IgnoresMouseEvents,
+    Title,
+    MinSize,
+    KeyStatus,          // became or stopped being the key window
+};
+
+// What the display's own description says of it (from EDID on a real desktop): the ids are absent
+// when the display gave none; product names are kept per localisation, preferred first.
+struct DisplayInfo {
+    std::optional<std::int64_t> productID;
+    std::optional<std::int64_t> vendorID;
+    std::vector<std::pair<std::string, std::string>> productNames;
+};
+
+// One attached screen as the desktop reports it.
+struct ScreenRecord {
+    Rect frame;
+    std::optional<std::uint32_t> displayNumber;
+    DisplayInfo info;
+};
+
+// The colour panel as a colour well opens it: the colour it starts from, where each colour the
+// user picks goes (at once, while the panel stays open), and the notice that it has closed.
+struct ColorPanelRequest {
+    ColorRef color;
+    std::function<void(ColorRef)> colorDidChange;
+    std::function<void()> didClose;
+};
+
+// Whether the program shows in the taskbar and the window switcher (the process type): a regular
+// application does; an accessory one (a user-interface element) does not.
+enum class ActivationPolicy {
+    Regular,
+    Accessory,
+};
+
+// The one seam between ns and a desktop. The headless backend is the default: it waits on the
+// clock and reports the screens a test sets. The desktop backend lives in platform/qt.
+class Backend {
+public:
+    virtual ~Backend();
+
+    static Backend& current();
+    // Installs a backend for the rest of the process (the program does this once at start).
+    static void install(std::unique_ptr<Backend>);
+
+    // Waits for the deadline (forever when none) or for desktop input, handling that input.
+    virtual void waitForEvents(std::optional<Date> deadline) = 0;
+
+    // The attached screens in the platform's order; the first is the main screen.
+    virtual std::vector<ScreenRecord> screens() const = 0;
+
+    // Windows tell the backend what changed; it reads the rest from the window. Headless: nothing.
+    virtual void windowDidChange(Window&, WindowChange) { }
+    // The display pass: the window has views to draw. The backend makes its graphics context
+    // current and lets the window draw what is marked; the headless one draws into the context that
+    // is current already (a test's), or only clears the marks.
+    virtual void displayWindow(Window&);
+    // A press in the title bar (or the background of a window movable by it) drags the window:
+    // the desktop moves it until the button goes up. Headless: nothing.
+    virtual void beginWindowDrag(Window&, const Event&) { }
+    // An alert has been run or begun as a sheet; the user's answer comes through Alert::pressButton.
+    virtual void alertDidShow(Alert&) { }
+    // Cursor::set made another cursor current: the desktop shows that pointer shape. Headless: nothing.
+    virtual void cursorDidChange(const Cursor&) { }
+    // Sent from the window's destructor: the backend drops whatever shows that window.
+    virtual void windowWillBeDestroyed(std::uint64_t windowNumber) { (void)windowNumber; }
+
+    // A menu pops up with its top left at a point of the screen. The backend tracks it, the run
+    // loop in its event-tracking mode, and answers the item the user chose, none when dismissed.
+    virtual std::shared_ptr<MenuItem> trackMenu(Menu&, Point screenLocation);
+    // Opens a web address in the desktop's browser; only absolute http and https addresses get here.
+    virtual void openURL(const std::string& address) { (void)address; }
+    // Shows the colour panel for a well; a new request takes the panel over from the one before,
+    // which then hears didClose. The base has no panel: it closes at once.
+    virtual void showColorPanel(ColorPanelRequest request);
+
+    // Status items: the desktop shows each as a tray icon. An item's button or custom view lives in
+    // a window of its own (StatusItem::window) that is never ordered in: the backend does not show
+    // that window, it shows what the window's views drew, as the icon. Sent when an item is made,
+    // when its length changes and after a display pass has drawn its window.
+    virtual void statusItemDidChange(StatusItem&) { }
+    virtual void statusItemWillBeRemoved(StatusItem&) { }
+    // Where the item is on screen, in screen coordinates; its menu pops up at the bottom left.
+    // Headless (and when the desktop cannot tell): the item's size at the top right of the main screen.
+    virtual Rect statusItemFrame(const StatusItem&) const;
+    // Whether the desktop has a tray that shows the status items at all. Without one the program
+    // must not hide behind its icon: the main window shows at launch. Headless: always.
+    virtual bool isStatusBarAvailable() const { return true; }
+    // The height of the tray: the height of every status item.
+    virtual double statusBarThickness() const { return 22; }
+    // Whether the desktop's colour scheme is dark (the current appearance follows it).
+    virtual bool prefersDarkAppearance() const { return false; }
+    // The process type changed. Headless: nothing.
+    virtual void setActivationPolicy(ActivationPolicy) { }
+    // Brings the program to the front: its frontmost window is raised and gets the focus.
+    virtual void activateApplication() { }
+};
+
+class HeadlessBackend final : public Backend {
+public:
+    HeadlessBackend();
+    void waitForEvents(std::optional<Date> deadline) override;
+    std::vector<ScreenRecord> screens() const override { return m_screens; }
+
+    // Replaces the attached screens (tests). Posting the change notice is the caller's choice.
+    void setScreens(std::vector<ScreenRecord> screens) { m_screens = std::move(screens); }
+    // A screen plugged in, last in the list, or unplugged, as a desktop reports it: both post
+    // ApplicationDidChangeScreenParametersNotification on the default centre, with no object.
+    void attachScreen(ScreenRecord);
+    // Detaches the screens with that display number; answers false (and posts nothing) when none has it.
+    bool detachScreen(std::uint32_t displayNumber);
+
+    // What "the user" does when an alert shows (tests): answer it now, or later from the run loop.
+    void setAlertHandler(std::function<void(Alert&)> handler) { m_alertHandler = std::move(handler); }
+    void alertDidShow(Alert& alert) override
+    {
+        if (m_alertHandler)
+            m_alertHandler(alert);
+    }
+
+    // What "the user" chooses when a menu pops up (tests); without a handler, nothing. The handler
+    // may run the run loop in its event-tracking mode meanwhile.
+    using MenuHandler = std::function<std::shared_ptr<MenuItem>(Menu&, Point screenLocation)>;
+    void setMenuHandler(MenuHandler handler) { m_menuHandler = std::move(handler); }
+    std::shared_ptr<MenuItem> trackMenu(Menu& menu, Point screenLocation) override;
+
+    // The colour panel's user (tests): the open request, a pick, and closing the panel.
+    void showColorPanel(ColorPanelRequest request) override;
+    bool isColorPanelOpen() const { return m_colorPanel.has_value(); }
+    const std::optional<ColorPanelRequest>& colorPanel() const { return m_colorPanel; }
+    void pickColor(const ColorRef& color);
+    void closeColorPanel();
+
+    // The addresses opened, in order.
+    void openURL(const std::string& address) override { m_openedURLs.push_back(address); }
+    const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
+
+    // The desktop's colour scheme (tests).
+    void setPrefersDarkAppearance(bool dark) { m_dark = dark; }
+    bool prefersDarkAppearance() const override { return m_dark; }
+    void setActivationPolicy(ActivationPolicy policy) override { m_activationPolicies.push_back(policy); }
+    // Every process type set, in order.
+    const std::vector<ActivationPolicy>& activationPolicies() const { return m_activationPolicies; }
+    // Counts the activation; the application becomes active at once, as no desktop reports focus.
+    void activateApplication() override;
+    int activationCount() const { return m_activations; }
+
+    // The headless backend in use, or nullptr when another backend is installed.
+    static HeadlessBackend* active();
+
+private:
+    std::vector<ScreenRecord> m_screens;
+    std::function<void(Alert&)> m_alertHandler;
+    MenuHandler m_menuHandler;
+    std::optional<ColorPanelRequest> m_colorPanel;
+    std::vector<std::string> m_openedURLs;
+    bool m_dark = false;
+    std::vector<ActivationPolicy> m_activationPolicies;
+    int m_activations = 0;
+};
+
+}
