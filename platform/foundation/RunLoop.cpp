@@ -1,6 +1,6 @@
-#include <platform/ui/Backend.h>
 #include <platform/foundation/Clock.h>
 #include <platform/foundation/RunLoop.h>
+#include <platform/foundation/SystemBackend.h>
 #include <platform/foundation/Timer.h>
 
 #include <algorithm>
@@ -159,7 +159,7 @@ void RunLoop::spin(std::optional<Date> limit, RunLoopMode mode)
         if (!deadline && Clock::current().isManual())
             return;
         if (!deadline || *deadline > now)
-            Backend::current().waitForEvents(deadline);
+            SystemBackend::current().waitForEvents(deadline);
     }
 }
 

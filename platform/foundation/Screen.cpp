@@ -5,7 +5,7 @@ namespace ns {
 std::vector<std::shared_ptr<Screen>> Screen::screens()
 {
     std::vector<std::shared_ptr<Screen>> result;
-    for (auto& record : Backend::current().screens())
+    for (auto& record : SystemBackend::current().screens())
         result.push_back(std::make_shared<Screen>(std::move(record)));
     return result;
 }
@@ -26,7 +26,7 @@ Dictionary Screen::deviceDescription() const
 
 DisplayInfoDictionary displayInfoDictionary(std::uint32_t displayNumber, unsigned options)
 {
-    for (const auto& record : Backend::current().screens()) {
+    for (const auto& record : SystemBackend::current().screens()) {
         if (record.displayNumber != displayNumber)
             continue;
         DisplayInfoDictionary info { record.info.productID, record.info.vendorID, record.info.productNames };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/ui/Backend.h>
 #include <platform/foundation/Object.h>
+#include <platform/foundation/SystemBackend.h>
 
 #include <memory>
 #include <vector>

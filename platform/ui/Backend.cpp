@@ -1,26 +1,8 @@
-#include <platform/ui/Backend.h>
-#include <platform/foundation/Clock.h>
-#include <platform/foundation/Immortal.h>
-#include <platform/foundation/NotificationCenter.h>
-#include <platform/foundation/Notifications.h>
-#include <platform/ui/Window.h>
 #include <platform/ui/Application.h>
-
-#include <algorithm>
+#include <platform/ui/Backend.h>
+#include <platform/ui/Window.h>
 
 namespace ns {
-
-namespace {
-
-// NOTE: never destroyed, so that objects released during exit (windows held by other statics)
-// can still tell the backend.
-std::unique_ptr<Backend>& currentBackend()
-{
-    static Immortal<std::unique_ptr<Backend>> backend(std::make_unique<HeadlessBackend>());
-    return backend.value;
-}
-
-}
 
 Backend::~Backend() = default;
 
@@ -31,44 +13,22 @@ void Backend::displayWindow(Window& window)
 
 Backend& Backend::current()
 {
-    return *currentBackend();
+    // NOTE: the foundation may have asked first and made its headless backend, which knows no
+    // interface; the interface's headless one, with the same one screen, takes its place.
+    if (auto* backend = dynamic_cast<Backend*>(&SystemBackend::current()))
+        return *backend;
+    SystemBackend::install(std::make_unique<HeadlessBackend>());
+    return dynamic_cast<Backend&>(SystemBackend::current());
 }
 
 void Backend::install(std::unique_ptr<Backend> backend)
 {
-    if (backend)
-        currentBackend() = std::move(backend);
-}
-
-HeadlessBackend::HeadlessBackend()
-{
-    // One ordinary screen until a test says otherwise.
-    m_screens.push_back({ makeRect(0, 0, 1920, 1080), 1, { 0x9C7C, 0x0610, { { "en_US", "Headless Display" } } } });
+    SystemBackend::install(std::move(backend));
 }
 
 HeadlessBackend* HeadlessBackend::active()
 {
     return dynamic_cast<HeadlessBackend*>(&Backend::current());
-}
-
-void HeadlessBackend::waitForEvents(std::optional<Date> deadline)
-{
-    Clock::current().waitUntil(deadline);
-}
-
-void HeadlessBackend::attachScreen(ScreenRecord screen)
-{
-    m_screens.push_back(std::move(screen));
-    NotificationCenter::defaultCenter().post(ApplicationDidChangeScreenParametersNotification);
-}
-
-bool HeadlessBackend::detachScreen(std::uint32_t displayNumber)
-{
-    auto removed = std::erase_if(m_screens, [&](const ScreenRecord& s) { return s.displayNumber == displayNumber; });
-    if (!removed)
-        return false;
-    NotificationCenter::defaultCenter().post(ApplicationDidChangeScreenParametersNotification);
-    return true;
 }
 
 }

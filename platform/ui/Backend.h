@@ -1,8 +1,8 @@
 #pragma once
 
-#include <platform/graphics/Color.h>
-#include <platform/foundation/Date.h>
 #include <platform/foundation/Geometry.h>
+#include <platform/foundation/SystemBackend.h>
+#include <platform/graphics/Color.h>
 
 #include <cstdint>
 #include <functional>
@@ -35,21 +35,6 @@ enum class WindowChange {
     KeyStatus,          // became or stopped being the key window
 };
 
-// What the display's own description says of it (from EDID on a real desktop): the ids are absent
-// when the display gave none; product names are kept per localisation, preferred first.
-struct DisplayInfo {
-    std::optional<std::int64_t> productID;
-    std::optional<std::int64_t> vendorID;
-    std::vector<std::pair<std::string, std::string>> productNames;
-};
-
-// One attached screen as the desktop reports it.
-struct ScreenRecord {
-    Rect frame;
-    std::optional<std::uint32_t> displayNumber;
-    DisplayInfo info;
-};
-
 // The colour panel as a colour well opens it: the colour it starts from, where each colour the
 // user picks goes (at once, while the panel stays open), and the notice that it has closed.
 struct ColorPanelRequest {
@@ -65,21 +50,18 @@ enum class ActivationPolicy {
     Accessory,
 };
 
-// The one seam between ns and a desktop. The headless backend is the default: it waits on the
-// clock and reports the screens a test sets. The desktop backend lives in platform/qt.
-class Backend {
+// The seam between ns and a desktop: the interface's half (windows, menus, the tray, dialogs) over
+// the foundation's (SystemBackend: screens, waiting, the opener). The headless backend is the
+// default: it waits on the clock, reports the screens a test sets and lets a test play the user.
+// The desktop backend lives in platform/qt.
+class Backend : public virtual SystemBackend {
 public:
-    virtual ~Backend();
+    ~Backend() override;
 
+    // The backend in use; the headless one until another is installed.
     static Backend& current();
     // Installs a backend for the rest of the process (the program does this once at start).
     static void install(std::unique_ptr<Backend>);
-
-    // Waits for the deadline (forever when none) or for desktop input, handling that input.
-    virtual void waitForEvents(std::optional<Date> deadline) = 0;
-
-    // The attached screens in the platform's order; the first is the main screen.
-    virtual std::vector<ScreenRecord> screens() const = 0;
 
     // Windows tell the backend what changed; it reads the rest from the window. Headless: nothing.
     virtual void windowDidChange(Window&, WindowChange) { }
@@ -100,8 +82,6 @@ public:
     // A menu pops up with its top left at a point of the screen. The backend tracks it, the run
     // loop in its event-tracking mode, and answers the item the user chose, none when dismissed.
     virtual std::shared_ptr<MenuItem> trackMenu(Menu&, Point screenLocation);
-    // Opens a web address in the desktop's browser; only absolute http and https addresses get here.
-    virtual void openURL(const std::string& address) { (void)address; }
     // Shows the colour panel for a well; a new request takes the panel over from the one before,
     // which then hears didClose. The base has no panel: it closes at once.
     virtual void showColorPanel(ColorPanelRequest request);
@@ -128,19 +108,10 @@ public:
     virtual void activateApplication() { }
 };
 
-class HeadlessBackend final : public Backend {
+// Its screens, waiting and opened addresses are the foundation's headless ones.
+class HeadlessBackend final : public Backend, public HeadlessSystemBackend {
 public:
-    HeadlessBackend();
-    void waitForEvents(std::optional<Date> deadline) override;
-    std::vector<ScreenRecord> screens() const override { return m_screens; }
-
-    // Replaces the attached screens (tests). Posting the change notice is the caller's choice.
-    void setScreens(std::vector<ScreenRecord> screens) { m_screens = std::move(screens); }
-    // A screen plugged in, last in the list, or unplugged, as a desktop reports it: both post
-    // ApplicationDidChangeScreenParametersNotification on the default centre, with no object.
-    void attachScreen(ScreenRecord);
-    // Detaches the screens with that display number; answers false (and posts nothing) when none has it.
-    bool detachScreen(std::uint32_t displayNumber);
+    using Backend::current;
 
     // What "the user" does when an alert shows (tests): answer it now, or later from the run loop.
     void setAlertHandler(std::function<void(Alert&)> handler) { m_alertHandler = std::move(handler); }
@@ -163,10 +134,6 @@ public:
     void pickColor(const ColorRef& color);
     void closeColorPanel();
 
-    // The addresses opened, in order.
-    void openURL(const std::string& address) override { m_openedURLs.push_back(address); }
-    const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
-
     // The desktop's colour scheme (tests).
     void setPrefersDarkAppearance(bool dark) { m_dark = dark; }
     bool prefersDarkAppearance() const override { return m_dark; }
@@ -181,11 +148,9 @@ public:
     static HeadlessBackend* active();
 
 private:
-    std::vector<ScreenRecord> m_screens;
     std::function<void(Alert&)> m_alertHandler;
     MenuHandler m_menuHandler;
     std::optional<ColorPanelRequest> m_colorPanel;
-    std::vector<std::string> m_openedURLs;
     bool m_dark = false;
     std::vector<ActivationPolicy> m_activationPolicies;
     int m_activations = 0;

@@ -1,6 +1,7 @@
 #include "../support/TestSupport.h"
 
 #include <core/ScreenHelpers.h>
+#include <platform/ui/Backend.h>
 
 using namespace ns;
 

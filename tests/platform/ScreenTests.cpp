@@ -1,6 +1,7 @@
 #include "../support/TestSupport.h"
 
 #include <platform/foundation/Screen.h>
+#include <platform/ui/Backend.h>
 
 using namespace ns;
 
