@@ -14,7 +14,6 @@
 #include <platform/RunLoop.h>
 #include <platform/Screen.h>
 #include <platform/UserDefaults.h>
-#include <platform/graphics/Image.h>
 #include <platform/ui/Box.h>
 #include <platform/ui/ColorWell.h>
 #include <platform/ui/DatePicker.h>
@@ -65,7 +64,6 @@ XSPreferencesModule::XSPreferencesModule()
              &ns::Menu::staticClassInfo(), &DDSwitchView::staticClassInfo(), &XSColorRadioButton::staticClassInfo(),
              &XSColorRadioButtonCell::staticClassInfo() })
         static_cast<void>(info);
-    setModuleImage(ns::Image::imageNamed("module-preferences"));
     auto on = [this](const char* action, void (XSPreferencesModule::*handler)(const std::shared_ptr<ns::Object>&)) {
         registerAction(action, [this, handler](const std::shared_ptr<ns::Object>& sender) { (this->*handler)(sender); });
     };

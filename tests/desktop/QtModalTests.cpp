@@ -95,7 +95,7 @@ TEST_F(QtModalTest, AMenuShowsItsItemsAtThePointAndAnswersTheChoiceWhileDisplayP
         pressKey(popup, Qt::Key_Return);
     });
     // The main screen is 600 high: 500 up from its bottom is 100 down from its top.
-    auto chosen = ns::Backend::current().trackMenu(*menu, { 120, 500 });
+    auto chosen = ns::Backend::current().trackMenu(*menu, { 120, 500 }, ns::MenuDirection::Down);
     ns::RunLoop::main().removeDisplayPassHook(hook);
 
     EXPECT_EQ(chosen, third);
@@ -111,7 +111,7 @@ TEST_F(QtModalTest, ADismissedMenuAnswersNoItemAndAnItemThatLeftTheMenuIsNotChos
     auto menu = std::make_shared<ns::Menu>();
     menu->addItem("Screen 1", "", "");
     whileIn(ns::RunLoopMode::EventTracking, [] { pressKey(QApplication::activePopupWidget(), Qt::Key_Escape); });
-    EXPECT_FALSE(ns::Backend::current().trackMenu(*menu, { 10, 10 }));
+    EXPECT_FALSE(ns::Backend::current().trackMenu(*menu, { 10, 10 }, ns::MenuDirection::Down));
 
     // The menu is rebuilt while it is open (the screens changed): the item shown is gone, and the
     // one now in its place was never shown.
@@ -122,7 +122,7 @@ TEST_F(QtModalTest, ADismissedMenuAnswersNoItemAndAnItemThatLeftTheMenuIsNotChos
         popup->setActiveAction(popup->actions().front());
         pressKey(popup, Qt::Key_Return);
     });
-    EXPECT_FALSE(ns::Backend::current().trackMenu(*menu, { 10, 10 }));
+    EXPECT_FALSE(ns::Backend::current().trackMenu(*menu, { 10, 10 }, ns::MenuDirection::Down));
 }
 
 TEST_F(QtModalTest, TheColourDialogReportsEachColourAtOnceAndANewRequestTakesItOver)

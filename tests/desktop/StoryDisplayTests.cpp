@@ -27,14 +27,14 @@ constexpr int kFreeX = 100, kFreeY = 760;
 struct Offset {
     int x, y;
 };
-constexpr Offset kSwatches { 338, 121 }; // the first (red); the others follow every 26 points
+constexpr Offset kSwatches { 338, 105 }; // the first (red); the others follow every 26 points
 constexpr int kSwatchStep = 26;
-constexpr Offset kSliderStart { 332, 161 };
+constexpr Offset kSliderStart { 332, 145 };
 constexpr int kSliderWidth = 272;
-constexpr Offset kScheduleSwitch { 573, 253 };
-constexpr Offset kStartHour { 340, 294 };
-constexpr Offset kEndHour { 510, 294 };
-constexpr Offset kStartAtLoginSwitch { 573, 363 };
+constexpr Offset kScheduleSwitch { 573, 217 };
+constexpr Offset kStartHour { 340, 258 };
+constexpr Offset kEndHour { 510, 258 };
+constexpr Offset kStartAtLoginSwitch { 573, 327 };
 constexpr Offset kCloseButton { 13, 11 };
 // The module list's third row.
 constexpr Offset kAboutRow { 60, 112 };

@@ -17,11 +17,11 @@ using namespace dw::desktop;
 namespace {
 
 constexpr const char* kNoTrayLine = "The tray icon cannot be shown";
-// The status menu with the schedule off: "Enable Now", "Disable Dusk Warden", "Preferences…", …,
-// "Quit Dusk Warden" last. A menu opened from the tray takes the keyboard: Down steps from the top,
-// Up from the bottom.
-constexpr const char* kChooseDisable = "key Down Down Return";
-constexpr const char* kChoosePreferences = "key Down Down Down Return";
+// The status menu with the schedule off: "Disable Dusk Warden", "Preferences…", …, "Quit Dusk
+// Warden" last ("Enable Now" is hidden with the schedule line). A menu opened from the tray takes
+// the keyboard: Down steps from the top, Up from the bottom.
+constexpr const char* kChooseDisable = "key Down Return";
+constexpr const char* kChoosePreferences = "key Down Down Return";
 constexpr const char* kChooseQuit = "key Up Return";
 // A free corner of the screen: neither the tray at the top right nor a window.
 constexpr int kFreeX = 5, kFreeY = 795;
