@@ -178,17 +178,18 @@ TEST_F(Story, PreferencesChosenOnThePageHoldAfterAQuitAndFollowTheScheduleAtEach
     expectTinted(presetOver(0, 0.2));
     EXPECT_EQ(waitForSetting("colorOption", "0"), "0");
 
-    // The knob from 0.2 to the middle of the track, in a few moves as a hand drags.
+    // The knob from 0.2 (a quarter of the way to the slider's end, 0.8) to the middle of the
+    // track, in a few moves as a hand drags.
     int y = window->y + kSliderStart.y, x = window->x + kSliderStart.x;
-    session.xdotool("mousemove " + std::to_string(x + kSliderWidth / 5) + " " + std::to_string(y) + " mousedown 1 mousemove "
+    session.xdotool("mousemove " + std::to_string(x + kSliderWidth / 4) + " " + std::to_string(y) + " mousedown 1 mousemove "
         + std::to_string(x + kSliderWidth * 3 / 10) + " " + std::to_string(y) + " mousemove " + std::to_string(x + kSliderWidth * 2 / 5) + " "
         + std::to_string(y) + " mousemove " + std::to_string(x + kSliderWidth / 2) + " " + std::to_string(y) + " mouseup 1");
     double alpha = 0;
     waitForSetting("alphaValue", [&](const std::string& value) {
         alpha = std::atof(value.c_str());
-        return std::abs(alpha - 0.5) < 0.02;
+        return std::abs(alpha - 0.4) < 0.02;
     });
-    EXPECT_NEAR(alpha, 0.5, 0.02);
+    EXPECT_NEAR(alpha, 0.4, 0.02);
 
     clickIn(*window, kScheduleSwitch);
     EXPECT_EQ(waitForSetting("scheduleEnabled", "True"), "True");
@@ -221,6 +222,33 @@ TEST_F(Story, PreferencesChosenOnThePageHoldAfterAQuitAndFollowTheScheduleAtEach
         shoot("preferences", moment);
         ASSERT_NO_FATAL_FAILURE(quitFromTray(*again));
     }
+}
+
+// The opacity slider dragged to its end and beyond, under the red and the dark preset: the tint
+// stops at 0.8, the screen is not painted solid and the Preferences window stays readable.
+TEST_F(Story, TheOpacitySliderAtItsEndLeavesTheScreenReadable)
+{
+    settleFirstLaunch(false);
+    auto* program = startProgram();
+    ASSERT_TRUE(program);
+    auto window = openPreferences();
+    ASSERT_TRUE(window);
+    int y = window->y + kSliderStart.y, x = window->x + kSliderStart.x;
+    session.xdotool("mousemove " + std::to_string(x + kSliderWidth / 4) + " " + std::to_string(y) + " mousedown 1 mousemove "
+        + std::to_string(x + kSliderWidth * 3 / 4) + " " + std::to_string(y) + " mousemove " + std::to_string(x + kSliderWidth + 60) + " "
+        + std::to_string(y) + " mouseup 1");
+    EXPECT_EQ(waitForSetting("alphaValue", "0.8"), "0.8");
+    for (std::size_t preset : { 0, 6 }) {
+        SCOPED_TRACE(preset);
+        clickIn(*window, { kSwatches.x + static_cast<int>(preset) * kSwatchStep, kSwatches.y });
+        expectTinted(presetOver(preset, 0.8));
+        EXPECT_NE(session.pixel(kFreeX, kFreeY), presetOver(preset, 1)) << "not solid";
+        for (const char* text : { "Tint the screens", "Opacity", "Start at login" })
+            EXPECT_TRUE(waitForText(*window, text)) << text << ": " << describe(readText(*window));
+        shoot("opacity", preset == 0 ? "at-the-end-red" : "at-the-end-dark");
+    }
+    EXPECT_EQ(readSettings()["alphaValue"], "0.8");
+    ASSERT_NO_FATAL_FAILURE(quitFromTray(*program));
 }
 
 // The activation that brings the window forward must not lift it above the tint.
