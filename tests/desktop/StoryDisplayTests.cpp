@@ -479,6 +479,7 @@ TEST_F(Story, ClosingTheMainWindowShowsTheNoticeUntilItsBoxIsTickedAndARestartKe
         }
         return notice.has_value();
     })) << "no notice";
+    EXPECT_EQ(notice->title, "Dusk Warden") << "the program names the notice; the message is in it";
     auto texts = readText(notice->frame);
     auto has = [&](const std::string& text) {
         return std::find_if(texts.begin(), texts.end(), [&](const TextLine& l) { return l.text.find(text) != std::string::npos; }) != texts.end();
