@@ -382,6 +382,10 @@ TEST_F(Story, TheTrayMenuSaysWhenTheScheduleActsOverridesItAndSwitchesTheTintOff
     shoot("tray-menu", "disabled");
 
     menu = openTrayMenu();
+    // Tinting off: no schedule line, so no now-item with a stale value either.
+    for (auto& line : menu)
+        EXPECT_FALSE(line.text.ends_with(" Now") || line.text.starts_with("Tint will")) << describe(menu);
+    shoot("tray-menu", "disabled-open");
     ASSERT_TRUE(choose(menu, "Enable Dusk Warden")) << describe(menu);
     expectTinted(kDefaultTint);
     EXPECT_TRUE(waitUntil([&] { return pictureOf(*icon) == enabledIcon; })) << "the icon did not come back";
