@@ -173,7 +173,12 @@ void AppDelegate::updateScheduleMenuItem()
     auto engine = NVDuskWarden::sharedInstance();
     auto menu = statusItemMenu();
     bool active = engine->isActive();
-    if (!settings->scheduleEnabled() || !settings->isEnabled()) {
+    bool shown = settings->scheduleEnabled() && settings->isEnabled();
+    // NOTE: the now-item's value is set only while the schedule line is shown, so it is in the
+    // menu exactly as long as the line is: hidden, never removed, otherwise.
+    if (m_toggleEnableNowMenuItem)
+        m_toggleEnableNowMenuItem->setHidden(!shown);
+    if (!shown) {
         if (m_scheduleMenuItem && m_scheduleMenuItem->menu() && menu)
             menu->removeItem(m_scheduleMenuItem);
         return;

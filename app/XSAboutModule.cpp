@@ -3,7 +3,6 @@
 #include <kit/NVAboutLabels.h>
 #include <kit/NVLinkTable.h>
 
-#include <platform/graphics/Image.h>
 #include <platform/ui/Button.h>
 #include <platform/ui/TextField.h>
 
@@ -11,7 +10,6 @@ XSAboutModule::XSAboutModule()
 {
     static_cast<void>(ns::TextField::staticClassInfo());
     static_cast<void>(ns::Button::staticClassInfo());
-    setModuleImage(ns::Image::imageNamed("module-about"));
     auto on = [this](const char* action, void (XSAboutModule::*handler)(const std::shared_ptr<ns::Object>&)) {
         registerAction(action, [this, handler](const std::shared_ptr<ns::Object>& sender) { (this->*handler)(sender); });
     };

@@ -65,7 +65,6 @@ XSPreferencesModule::XSPreferencesModule()
              &ns::Menu::staticClassInfo(), &DDSwitchView::staticClassInfo(), &XSColorRadioButton::staticClassInfo(),
              &XSColorRadioButtonCell::staticClassInfo() })
         static_cast<void>(info);
-    setModuleImage(ns::Image::imageNamed("module-preferences"));
     auto on = [this](const char* action, void (XSPreferencesModule::*handler)(const std::shared_ptr<ns::Object>&)) {
         registerAction(action, [this, handler](const std::shared_ptr<ns::Object>& sender) { (this->*handler)(sender); });
     };

@@ -11,6 +11,8 @@ namespace {
 constexpr const char* StartAtLoginKey = "startAtLogin";
 constexpr const char* TintColorKey = "tintColor";
 constexpr int DefaultColorIndex = 4;
+constexpr const char* kAutostartTurnedOff = "Start at login is off: the desktop has turned the autostart entry %@ off";
+constexpr const char* kAutostartRemoved = "Start at login is off: the autostart entry %@ has been removed";
 
 }
 
@@ -33,8 +35,15 @@ ns::Dictionary XSUserDefaults::setupDefaults()
 void XSUserDefaults::didPrepare()
 {
     // NOTE: the in-memory flag is still NO, so a stored YES is written again and the helper enabled
-    // again at every start.
-    setStartAtLogin(store().boolForKey(StartAtLoginKey));
+    // again at every start, unless the desktop has turned the entry off or deleted it since: then
+    // start at login is off, and the entry stays as the desktop left it.
+    bool startAtLogin = store().boolForKey(StartAtLoginKey);
+    if (auto state = ns::loginItemState(HelperBundleIdentifier); startAtLogin && state != ns::LoginItemState::Enabled) {
+        ns::log(state == ns::LoginItemState::Missing ? kAutostartRemoved : kAutostartTurnedOff, ns::loginItemPath(HelperBundleIdentifier).string());
+        store().setBool(StartAtLoginKey, false);
+        startAtLogin = false;
+    }
+    setStartAtLogin(startAtLogin);
 
     auto stored = store().objectForKey(TintColorKey);
     ns::ColorRef color;

@@ -3,6 +3,8 @@
 #include <platform/foundation/UserDefaults.h>
 
 #include <cerrno>
+#include <fstream>
+#include <system_error>
 #include <unistd.h>
 
 namespace ns {
@@ -87,6 +89,39 @@ bool setLoginItemEnabled(const std::string& identifier, bool enabled)
         + "Exec=" + desktopEntryExecValue(program.string()) + "\n"
         + "X-GNOME-Autostart-enabled=true\n";
     return !writeFileAtomically(entry, contents);
+}
+
+LoginItemState loginItemState(const std::string& identifier)
+{
+    if (!isPlainFileName(identifier))
+        return LoginItemState::Missing;
+    auto entry = loginItemPath(identifier);
+    std::error_code error;
+    if (!std::filesystem::exists(entry, error) && !error)
+        return LoginItemState::Missing;
+    std::ifstream file(entry);
+    auto trimmed = [](std::string text) {
+        auto first = text.find_first_not_of(" \t");
+        auto last = text.find_last_not_of(" \t\r");
+        return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    };
+    bool inMainGroup = false;
+    std::string line;
+    while (std::getline(file, line)) {
+        line = trimmed(line);
+        if (line.starts_with("[")) {
+            inMainGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        auto equals = line.find('=');
+        if (!inMainGroup || equals == std::string::npos)
+            continue;
+        auto key = trimmed(line.substr(0, equals));
+        auto value = trimmed(line.substr(equals + 1));
+        if ((key == "Hidden" && value == "true") || (key == "X-GNOME-Autostart-enabled" && value == "false"))
+            return LoginItemState::Disabled;
+    }
+    return LoginItemState::Enabled;
 }
 
 }

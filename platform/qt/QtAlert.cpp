@@ -1,3 +1,4 @@
+#include <platform/qt/ProgramName.h>
 #include <platform/qt/QtAlert.h>
 
 #include <platform/ui/Alert.h>
@@ -34,8 +35,8 @@ QtAlert::QtAlert(Alert& alert, QWindow* sheetParent)
     , m_box(std::make_unique<QMessageBox>())
 {
     auto message = QString::fromStdString(alert.messageText());
-    // The message names the dialog, so that a person (or a test) can find it.
-    m_box->setWindowTitle(message);
+    // The program names the dialog: a title bar is too narrow for the message, which the dialog shows.
+    m_box->setWindowTitle(programName());
     m_box->setIcon(iconFor(alert.alertStyle()));
     // NOTE: the texts are shown as written, never read as markup.
     m_box->setTextFormat(Qt::PlainText);

@@ -408,9 +408,10 @@ void QtBackend::updateActivity(bool focusEvent)
         Application::sharedApplication()->setActive(focus->isVisible());
 }
 
-std::shared_ptr<MenuItem> QtBackend::trackMenu(Menu& menu, Point screenLocation)
+std::shared_ptr<MenuItem> QtBackend::trackMenu(Menu& menu, Point screenLocation, MenuDirection direction)
 {
-    return qt::trackMenu(menu, qtRectFromNs(makeRect(screenLocation.x, screenLocation.y, 0, 0), mainScreenGeometry()).topLeft());
+    return qt::trackMenu(menu, qtRectFromNs(makeRect(screenLocation.x, screenLocation.y, 0, 0), mainScreenGeometry()).topLeft(),
+        direction == MenuDirection::Up);
 }
 
 void QtBackend::showColorPanel(ColorPanelRequest request)

@@ -69,7 +69,7 @@ public:
     // The tray icon that shows this item, once it has been made.
     const TrayIcon* trayIconFor(const StatusItem&) const;
     // A native menu, the colour dialog and a real alert dialog (QtMenu, QtColorPanel, QtAlert).
-    std::shared_ptr<MenuItem> trackMenu(Menu&, Point screenLocation) override;
+    std::shared_ptr<MenuItem> trackMenu(Menu&, Point screenLocation, MenuDirection) override;
     void showColorPanel(ColorPanelRequest) override;
     void alertDidShow(Alert&) override;
 

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include <cmath>
 #include <vector>
 
 namespace ns::qt {
@@ -21,19 +22,27 @@ QString menuText(const std::string& title)
 
 }
 
-std::shared_ptr<MenuItem> trackMenu(Menu& menu, QPoint topLeft)
+std::shared_ptr<MenuItem> trackMenu(Menu& menu, QPoint corner, bool upward)
 {
     QMenu shown;
+    // NOTE: separators that hidden items leave first, last or side by side are collapsed by QMenu.
+    shown.setSeparatorsCollapsible(true);
     // NOTE: the items are held weakly: the menu may change while it is open (a screen comes or
     // goes), and an item that has left it must not count as chosen.
     std::vector<std::weak_ptr<MenuItem>> items;
     for (auto& item : menu.items()) {
+        if (item->isHidden())
+            continue;
         if (item->isSeparatorItem()) {
             shown.addSeparator();
             continue;
         }
         auto* action = shown.addAction(menuText(item->title()));
         action->setEnabled(item->isEnabled());
+        if (item->state() == 1) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
         action->setData(static_cast<qulonglong>(items.size()));
         items.push_back(item);
     }
@@ -49,7 +58,8 @@ std::shared_ptr<MenuItem> trackMenu(Menu& menu, QPoint topLeft)
         open = false;
         RunLoop::main().stop();
     });
-    shown.popup(topLeft);
+    shown.setMinimumWidth(static_cast<int>(std::ceil(menu.minimumWidth())));
+    shown.popup(upward ? corner - QPoint(0, shown.sizeHint().height()) : corner);
     // NOTE: not exec(): Qt's own loop would run none of ns's timers, queued work or display passes.
     // A choice is made in the same input event that hides the menu, so it is known once the loop
     // has stopped; the loop also goes on when something else stopped it first.

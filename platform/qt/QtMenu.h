@@ -11,9 +11,11 @@ class MenuItem;
 
 namespace ns::qt {
 
-// Pops `menu` up as a native menu with its top left at `topLeft` (Qt's global coordinates; Qt
-// moves it to fit the screen) and tracks it while the main run loop runs in its event-tracking
-// mode, display passes included. Answers the item chosen, none when the menu was dismissed.
-std::shared_ptr<MenuItem> trackMenu(Menu& menu, QPoint topLeft);
+// Pops `menu` up as a native menu with its top left at `corner` (Qt's global coordinates), or its
+// bottom left when `upward`; Qt moves it to fit the screen. Tracks it while the main run loop runs
+// in its event-tracking mode, display passes included. Answers the item chosen, none when the
+// menu was dismissed. Hidden items are left out, an item that is on shows a check mark, and the
+// menu is at least the menu's minimum width wide.
+std::shared_ptr<MenuItem> trackMenu(Menu& menu, QPoint corner, bool upward);
 
 }

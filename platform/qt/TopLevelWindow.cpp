@@ -45,6 +45,8 @@ Rect roundedOut(Rect r)
 
 // NOTE: a bounded memory of our own requests; Qt may report some of them merged or not at all.
 constexpr std::size_t kRequestsRemembered = 16;
+// Qt's largest window size: no maximum.
+constexpr int kNoSizeLimit = (1 << 24) - 1;
 
 }
 
@@ -68,12 +70,11 @@ TopLevelWindow::~TopLevelWindow()
 void TopLevelWindow::apply(ns::Window& window)
 {
     setTitle(QString::fromStdString(window.title()));
-    QSize minimum = pointSize(window.minSize());
-    if (minimumSize() != minimum)
-        setMinimumSize(minimum);
+    QRect target = qtRectFromNs(window.frame(), mainScreen());
+    applySizeLimits(window, target.size());
     if (opacity() != window.alphaValue())
         setOpacity(window.alphaValue());
-    requestGeometry(qtRectFromNs(window.frame(), mainScreen()));
+    requestGeometry(target);
 
     if (window.isVisible()) {
         if (!isVisible()) {
@@ -92,6 +93,23 @@ void TopLevelWindow::apply(ns::Window& window)
     }
     if (window.isKeyWindow() && isVisible() && !isActive())
         requestActivate();
+}
+
+void TopLevelWindow::applySizeLimits(ns::Window& window, QSize size)
+{
+    // A window that is not resizable says so in its size hints (minimum = maximum = its size), so
+    // that a window manager offers no resizing and no maximising. NOTE: before the geometry is
+    // asked for: Qt writes the hints ahead of the request, and a window manager holds a window
+    // to the hints it has.
+    bool resizable = window.styleMask() & WindowStyleMaskResizable;
+    QSize minimum = resizable ? pointSize(window.minSize()) : size;
+    QSize maximum = resizable ? QSize(kNoSizeLimit, kNoSizeLimit) : size;
+    if (minimum.isEmpty() && !resizable)
+        return;
+    if (minimumSize() != minimum)
+        setMinimumSize(minimum);
+    if (maximumSize() != maximum)
+        setMaximumSize(maximum);
 }
 
 void TopLevelWindow::setHiddenFromTaskbar(bool hidden)

@@ -72,6 +72,7 @@ private:
     enum class Drag { None, Desktop, Move, Resize };
 
     std::shared_ptr<ns::Window> nsWindow() const { return m_window.lock(); }
+    void applySizeLimits(ns::Window&, QSize size);
     void send(const Event&);
     void mousePress(QMouseEvent&);
     void mouseMove(QMouseEvent&);

@@ -1,4 +1,5 @@
 #include <platform/qt/PainterContext.h>
+#include <platform/qt/ProgramName.h>
 #include <platform/qt/TrayIcon.h>
 #include <platform/qt/WindowInput.h>
 
@@ -7,6 +8,7 @@
 #include <platform/ui/View.h>
 #include <platform/ui/StatusBar.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QIconEngine>
@@ -14,6 +16,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QWidget>
 
 namespace ns::qt {
 
@@ -59,6 +62,8 @@ TrayIcon::TrayIcon(const std::shared_ptr<StatusItem>& item)
     : m_item(item)
     , m_icon(std::make_unique<QSystemTrayIcon>())
 {
+    // Trays, screen readers and the desktop's list of tray items name the icon by this.
+    m_icon->setToolTip(programName());
     QObject::connect(m_icon.get(), &QSystemTrayIcon::activated, m_icon.get(), [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::Context)
             return;
@@ -105,6 +110,20 @@ void TrayIcon::reshow()
     m_icon->setIcon(QIcon(new PictureEngine(QPixmap::fromImage(m_image))));
     if (!m_icon->isVisible())
         m_icon->show();
+    nameDockedWindow();
+}
+
+void TrayIcon::nameDockedWindow()
+{
+    // NOTE: in an XEmbed tray the icon is a window of Qt's own, made when the icon docks (again
+    // for each tray that comes), which Qt leaves untitled: the tray and the desktop name it by
+    // its title.
+    for (auto* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() != QLatin1String("QSystemTrayIconSys") || widget->windowTitle() == programName())
+            continue;
+        widget->setWindowTitle(programName());
+        widget->setAccessibleName(programName());
+    }
 }
 
 QRect TrayIcon::geometry() const

@@ -38,6 +38,8 @@ public:
     std::uint64_t renderCount() const { return m_renderCount; }
 
 private:
+    void nameDockedWindow();
+
     std::weak_ptr<StatusItem> m_item;
     std::unique_ptr<QSystemTrayIcon> m_icon;
     QImage m_image;

@@ -35,14 +35,20 @@ HeadlessBackend* HeadlessBackend::active()
 
 namespace ns {
 
-std::shared_ptr<MenuItem> Backend::trackMenu(Menu&, Point)
+std::shared_ptr<MenuItem> Backend::trackMenu(Menu&, Point, MenuDirection)
 {
     return nullptr;
 }
 
-std::shared_ptr<MenuItem> HeadlessBackend::trackMenu(Menu& menu, Point screenLocation)
+std::shared_ptr<MenuItem> HeadlessBackend::trackMenu(Menu& menu, Point screenLocation, MenuDirection direction)
 {
+    m_lastMenuDirection = direction;
     return m_menuHandler ? m_menuHandler(menu, screenLocation) : nullptr;
+}
+
+Rect HeadlessBackend::statusItemFrame(const StatusItem& item) const
+{
+    return m_statusItemFrame ? *m_statusItemFrame : Backend::statusItemFrame(item);
 }
 
 }

@@ -33,6 +33,7 @@ enum class WindowChange {
     Title,
     MinSize,
     KeyStatus,          // became or stopped being the key window
+    StyleMask,          // became resizable or stopped being so, among others
 };
 
 // The colour panel as a colour well opens it: the colour it starts from, where each colour the
@@ -41,6 +42,12 @@ struct ColorPanelRequest {
     ColorRef color;
     std::function<void(ColorRef)> colorDidChange;
     std::function<void()> didClose;
+};
+
+// Which way a menu opens from the point it pops up at.
+enum class MenuDirection {
+    Down,               // its top left at the point
+    Up,                 // its bottom left at the point
 };
 
 // Whether the program shows in the taskbar and the window switcher (the process type): a regular
@@ -79,9 +86,9 @@ public:
     // Sent from the window's destructor: the backend drops whatever shows that window.
     virtual void windowWillBeDestroyed(std::uint64_t windowNumber) { (void)windowNumber; }
 
-    // A menu pops up with its top left at a point of the screen. The backend tracks it, the run
+    // A menu pops up at a point of the screen, opening the way asked. The backend tracks it, the run
     // loop in its event-tracking mode, and answers the item the user chose, none when dismissed.
-    virtual std::shared_ptr<MenuItem> trackMenu(Menu&, Point screenLocation);
+    virtual std::shared_ptr<MenuItem> trackMenu(Menu&, Point screenLocation, MenuDirection);
     // Shows the colour panel for a well; a new request takes the panel over from the one before,
     // which then hears didClose. The base has no panel: it closes at once.
     virtual void showColorPanel(ColorPanelRequest request);
@@ -125,7 +132,12 @@ public:
     // may run the run loop in its event-tracking mode meanwhile.
     using MenuHandler = std::function<std::shared_ptr<MenuItem>(Menu&, Point screenLocation)>;
     void setMenuHandler(MenuHandler handler) { m_menuHandler = std::move(handler); }
-    std::shared_ptr<MenuItem> trackMenu(Menu& menu, Point screenLocation) override;
+    std::shared_ptr<MenuItem> trackMenu(Menu& menu, Point screenLocation, MenuDirection) override;
+    // The way the last menu opened.
+    MenuDirection lastMenuDirection() const { return m_lastMenuDirection; }
+    // Where the desktop shows the status items (tests); none for the base's place at the top right.
+    void setStatusItemFrame(std::optional<Rect> frame) { m_statusItemFrame = frame; }
+    Rect statusItemFrame(const StatusItem&) const override;
 
     // The colour panel's user (tests): the open request, a pick, and closing the panel.
     void showColorPanel(ColorPanelRequest request) override;
@@ -150,6 +162,8 @@ public:
 private:
     std::function<void(Alert&)> m_alertHandler;
     MenuHandler m_menuHandler;
+    MenuDirection m_lastMenuDirection = MenuDirection::Down;
+    std::optional<Rect> m_statusItemFrame;
     std::optional<ColorPanelRequest> m_colorPanel;
     bool m_dark = false;
     std::vector<ActivationPolicy> m_activationPolicies;

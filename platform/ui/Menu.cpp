@@ -91,16 +91,17 @@ void Menu::removeAllItems()
     m_items.clear();
 }
 
-bool Menu::popUpMenuPositioningItem(const std::shared_ptr<MenuItem>& positioningItem, Point location, const std::shared_ptr<View>& view)
+bool Menu::popUpMenuPositioningItem(const std::shared_ptr<MenuItem>& positioningItem, Point location, const std::shared_ptr<View>& view,
+    MenuDirection direction)
 {
-    auto chosen = track(positioningItem, location, view);
+    auto chosen = track(positioningItem, location, view, direction);
     // NOTE: the action goes out only once the menu has closed and its delegate has heard so.
     if (chosen)
         chosen->performAction();
     return chosen != nullptr;
 }
 
-std::shared_ptr<MenuItem> Menu::track(const std::shared_ptr<MenuItem>&, Point location, const std::shared_ptr<View>& view)
+std::shared_ptr<MenuItem> Menu::track(const std::shared_ptr<MenuItem>&, Point location, const std::shared_ptr<View>& view, MenuDirection direction)
 {
     if (m_open)
         return nullptr;
@@ -114,9 +115,9 @@ std::shared_ptr<MenuItem> Menu::track(const std::shared_ptr<MenuItem>&, Point lo
     }
     auto self = std::static_pointer_cast<Menu>(shared_from_this());
     m_open = true;
-    auto chosen = Backend::current().trackMenu(*this, onScreen);
+    auto chosen = Backend::current().trackMenu(*this, onScreen, direction);
     m_open = false;
-    if (chosen && (chosen->menu() != self || !chosen->isEnabled()))
+    if (chosen && (chosen->menu() != self || !chosen->isEnabled() || chosen->isHidden()))
         chosen = nullptr;
     if (auto delegate = this->delegate())
         delegate->menuDidClose(*this);

@@ -2,6 +2,7 @@
 
 #include <platform/foundation/Geometry.h>
 #include <platform/foundation/Object.h>
+#include <platform/ui/Backend.h>
 #include <platform/ui/InterfaceObject.h>
 
 #include <memory>
@@ -56,12 +57,19 @@ public:
 
     // Opens the menu with `positioningItem` at `location` (in `view`'s coordinates, or the
     // screen's without a view) and tracks it; answers whether an item was chosen. A chosen item
-    // that is disabled or a separator counts as none.
-    bool popUpMenuPositioningItem(const std::shared_ptr<MenuItem>& positioningItem, Point location, const std::shared_ptr<View>& view);
+    // that is disabled, hidden or a separator counts as none.
+    // `Up` puts the menu's bottom left there instead, for a menu that must not cover what is below.
+    bool popUpMenuPositioningItem(const std::shared_ptr<MenuItem>& positioningItem, Point location, const std::shared_ptr<View>& view,
+        MenuDirection direction = MenuDirection::Down);
     // The same without sending the action: answers the chosen item once the menu has closed, for
     // controls that act on the choice themselves.
-    std::shared_ptr<MenuItem> track(const std::shared_ptr<MenuItem>& positioningItem, Point location, const std::shared_ptr<View>& view);
+    std::shared_ptr<MenuItem> track(const std::shared_ptr<MenuItem>& positioningItem, Point location, const std::shared_ptr<View>& view,
+        MenuDirection direction = MenuDirection::Down);
     bool isOpen() const { return m_open; }
+
+    // The width the menu opens at at least, in points (a pop-up button's menu is as wide as the button).
+    double minimumWidth() const { return m_minimumWidth; }
+    void setMinimumWidth(double width) { m_minimumWidth = width; }
 
     bool setInterfaceProperty(const std::string& name, const std::string& text) override;
     // An interface file's items are the menu element's children.
@@ -74,6 +82,7 @@ private:
     std::vector<std::shared_ptr<MenuItem>> m_items;
     std::weak_ptr<MenuDelegate> m_delegate;
     bool m_open = false;
+    double m_minimumWidth = 0;
 };
 
 }

@@ -39,10 +39,10 @@ bool MenuItem::setInterfaceProperty(const std::string& name, const std::string& 
             m_tag = static_cast<long>(*number);
         return number.has_value();
     }
-    if (name == "enabled" || name == "separator") {
+    if (name == "enabled" || name == "separator" || name == "hidden") {
         auto flag = interfaceBool(text);
         if (flag)
-            (name == "enabled" ? m_enabled : m_separator) = *flag;
+            (name == "enabled" ? m_enabled : name == "hidden" ? m_hidden : m_separator) = *flag;
         return flag.has_value();
     }
     return InterfaceObject::setInterfaceProperty(name, text);

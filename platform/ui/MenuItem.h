@@ -31,6 +31,12 @@ public:
     // Separators are never enabled.
     bool isEnabled() const { return m_enabled && !m_separator; }
     void setEnabled(bool flag) { m_enabled = flag; }
+    // A hidden item stays in its menu but is not shown, and cannot be chosen.
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool flag) { m_hidden = flag; }
+    // On (1) shows a check mark beside the title; off (0) none.
+    int state() const { return m_state; }
+    void setState(int state) { m_state = state; }
     // Whatever the item's owner keeps with it (a boolean, an object); none at first.
     const Value& representedObject() const { return m_representedObject; }
     void setRepresentedObject(Value object) { m_representedObject = std::move(object); }
@@ -60,6 +66,8 @@ private:
     long m_tag = 0;
     bool m_separator = false;
     bool m_enabled = true;
+    bool m_hidden = false;
+    int m_state = 0;
     Value m_representedObject;
     std::weak_ptr<Object> m_target;
     std::weak_ptr<Menu> m_menu;

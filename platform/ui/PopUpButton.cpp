@@ -72,6 +72,9 @@ void PopUpButton::selectItemAtIndex(long index)
 void PopUpButton::selectItem(const std::shared_ptr<MenuItem>& item)
 {
     m_selected = item && item->menu() == m_menu ? item : nullptr;
+    // The menu marks the selected item.
+    for (auto& each : m_menu->items())
+        each->setState(each == m_selected.lock() ? 1 : 0);
     setNeedsDisplay(true);
 }
 
@@ -87,6 +90,7 @@ void PopUpButton::performClick()
     if (!isEnabled())
         return;
     auto self = std::static_pointer_cast<PopUpButton>(shared_from_this());
+    m_menu->setMinimumWidth(bounds().width());
     auto chosen = m_menu->track(selectedItem(), { 0, bounds().height() }, self);
     if (!chosen)
         return;

@@ -10,8 +10,9 @@ namespace ns {
 class Menu;
 class MenuItem;
 
-// A button that shows the selected item of its menu and opens the menu when clicked. Choosing an
-// item selects it, then sends the item's own action when it has one, else the button's.
+// A button that shows the selected item of its menu and opens the menu when clicked, at least as
+// wide as the button, a check mark at the selected item. Choosing an item selects it, then sends
+// the item's own action when it has one, else the button's.
 class PopUpButton : public Control {
     NS_MAKEABLE_OBJECT(PopUpButton, Control)
 public:

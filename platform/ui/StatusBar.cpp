@@ -127,7 +127,15 @@ void StatusItem::popUpStatusItemMenu(const std::shared_ptr<Menu>& menu)
     if (!menu)
         return;
     Rect frame = Backend::current().statusItemFrame(*this);
-    menu->popUpMenuPositioningItem(nullptr, frame.origin, nullptr);
+    // A tray in the lower half of its screen (a panel at the bottom): the menu opens above the
+    // icon, so that it covers neither the icon nor the panel.
+    Point centre { frame.minX() + frame.width() / 2, frame.minY() + frame.height() / 2 };
+    auto screens = Backend::current().screens();
+    auto on = std::find_if(screens.begin(), screens.end(), [&](const ScreenRecord& s) { return pointInRect(centre, s.frame); });
+    if (on != screens.end() && centre.y < on->frame.minY() + on->frame.height() / 2)
+        menu->popUpMenuPositioningItem(nullptr, { frame.minX(), frame.maxY() }, nullptr, MenuDirection::Up);
+    else
+        menu->popUpMenuPositioningItem(nullptr, frame.origin, nullptr);
 }
 
 void StatusItem::drawStatusBarBackgroundInRect(Rect rect, bool highlight)

@@ -210,6 +210,7 @@ void Window::setStyleMask(unsigned mask)
         layoutFrameView();
         m_frameView->setNeedsDisplay(true);
     }
+    changed(WindowChange::StyleMask);
 }
 
 void Window::setCollectionBehavior(unsigned behavior)
@@ -439,7 +440,15 @@ std::shared_ptr<Responder> Window::firstResponder() const
 
 bool Window::makeFirstResponder(const std::shared_ptr<Responder>& responder)
 {
+    auto previous = m_firstResponder.lock();
     m_firstResponder = responder;
+    // A control draws itself differently while it has the focus (a picker's selected field):
+    // the one that lost it and the one that gained it are drawn again.
+    if (previous != responder) {
+        for (auto& each : { previous, responder })
+            if (auto view = std::dynamic_pointer_cast<View>(each))
+                view->setNeedsDisplay(true);
+    }
     return true;
 }
 

@@ -78,11 +78,12 @@ protected:
         delegate->statusItem()->statusItem()->performClick(false);
         choice.clear();
     }
+    // What the status menu shows.
     std::vector<std::string> titles() const
     {
         std::vector<std::string> result;
         for (auto& item : delegate->statusItemMenu()->items())
-            if (!item->isSeparatorItem())
+            if (!item->isSeparatorItem() && !item->isHidden())
                 result.push_back(item->title());
         return result;
     }
@@ -120,8 +121,8 @@ TEST_P(LaunchInBothModes, LaunchWithTintingOnShowsTheNormalIconAndTheMainWindow)
     EXPECT_TRUE(NVDuskWarden::sharedInstance()->isStarted());
     EXPECT_DOUBLE_EQ(tint(), 0.20000000298023224) << "at once, no fade";
     EXPECT_TRUE(mainWindowShown()) << "hideWindowOnStartup is off";
-    EXPECT_EQ(titles(), (std::vector<std::string> { "Enable Now", "Disable Dusk Warden", "Preferences…", "About Dusk Warden…", "Welcome…", "Support", "Rate Dusk Warden", "Quit Dusk Warden" }))
-        << "no schedule line with the schedule off";
+    EXPECT_EQ(titles(), (std::vector<std::string> { "Disable Dusk Warden", "Preferences…", "About Dusk Warden…", "Welcome…", "Support", "Rate Dusk Warden", "Quit Dusk Warden" }))
+        << "no schedule line and no now-item with the schedule off";
     EXPECT_EQ(delegate->statusItem()->delegate(), delegate);
     EXPECT_EQ(delegate->statusItem()->contextMenu(), delegate->statusItemMenu());
 }
@@ -178,10 +179,31 @@ TEST_F(AppLaunchTest, TheScheduleLineAndTheNowItemFollowTheEngineAndTheSettings)
     for (const auto& [what, turn] : switches) {
         turn(false);
         EXPECT_FALSE(line->menu()) << what << " off";
-        EXPECT_EQ(menu->itemAtIndex(0), now) << "the now-item stays";
+        EXPECT_EQ(menu->itemAtIndex(0), now) << "the now-item stays in the menu";
+        EXPECT_TRUE(now->isHidden()) << "hidden with the line: it would carry a stale value";
         turn(true);
         EXPECT_EQ(menu->itemAtIndex(0), line) << what << " on again";
+        EXPECT_FALSE(now->isHidden());
     }
+}
+
+// With the schedule off the now-item has no value to act on: it is not in the menu a person sees,
+// and choosing it (as a stale menu could) leaves the tint as it is.
+TEST_F(AppLaunchTest, WithTheScheduleOffEnableNowIsHiddenAndCannotTakeTheTintDown)
+{
+    launch();
+    auto now = delegate->toggleEnableNowMenuItem();
+    EXPECT_TRUE(now->isHidden());
+    ASSERT_DOUBLE_EQ(tint(), 0.20000000298023224);
+    choose("Enable Now");
+    ns::RunLoop::main().runFor(1);
+    EXPECT_DOUBLE_EQ(tint(), 0.20000000298023224);
+    EXPECT_FALSE(NVDuskWarden::sharedInstance()->isPaused());
+    EXPECT_EQ(delegate->toggleEnabledMenuItem()->title(), "Disable Dusk Warden");
+
+    // Tinting off: hidden too, whatever it said before.
+    choose("Disable Dusk Warden");
+    EXPECT_TRUE(now->isHidden());
 }
 
 TEST_F(AppLaunchTest, EnableNowDuringAnOverrideAppliesItAndClearsPaused)

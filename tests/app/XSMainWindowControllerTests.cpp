@@ -124,6 +124,20 @@ TEST_F(XSMainWindowControllerTest, TheRealInterfaceFilesConnectEveryOutletAndAct
     EXPECT_EQ(wiredActions(*about), (std::multiset<std::string> { "faqButtonPressed:", "fanButtonPressed:", "twitterButtonPressed:", "norvaleButtonPressed:" }));
 }
 
+// No module sets an image: each row of the list shows its title and an empty image view.
+TEST_F(XSMainWindowControllerTest, TheModuleListShowsEachTitleAndNoImage)
+{
+    ASSERT_TRUE(controller->window());
+    const char* titles[] = { "Welcome", "Preferences", "About" };
+    for (long row = 0; row < 3; ++row) {
+        EXPECT_FALSE(controller->modules()[static_cast<std::size_t>(row)]->moduleImage()) << row;
+        auto cell = std::dynamic_pointer_cast<ns::TableCellView>(controller->tableView()->viewAtColumn(0, row));
+        ASSERT_TRUE(cell && cell->imageView()) << row;
+        EXPECT_EQ(cell->textField()->stringValue(), titles[row]);
+        EXPECT_FALSE(cell->imageView()->image()) << row;
+    }
+}
+
 TEST_F(XSMainWindowControllerTest, SelectingARowBeforeTheWindowLoadsDoesNothing)
 {
     controller->selectModuleAtRow(2);

@@ -11,11 +11,15 @@
 #include <platform/ui/Backend.h>
 #include <platform/foundation/RunLoop.h>
 #include <platform/foundation/UserDefaults.h>
+#include <platform/ui/Window.h>
+#include <platform/ui/Application.h>
+#include <platform/ui/Event.h>
 #include <platform/ui/Box.h>
 #include <platform/ui/ColorWell.h>
 #include <platform/ui/Menu.h>
 #include <platform/ui/MenuItem.h>
 #include <platform/ui/PopUpButton.h>
+#include <platform/ui/TextField.h>
 #include <platform/ui/Slider.h>
 #include <platform/ui/View.h>
 
@@ -78,20 +82,70 @@ TEST_F(XSPreferencesModuleTest, StoredColourOptionSelectsItsSwatchOrNone)
     }
 }
 
-TEST_F(XSPreferencesModuleTest, AnOpacityOutsideTheRangeIsShownAndHandedOnClamped)
+// The slider ends well short of opaque: at its end the screen stays readable. A stored opacity
+// beyond the end (an earlier version's 1.0, an edited file's 1.7) shows at the end and stays
+// stored until the user moves the slider.
+TEST_F(XSPreferencesModuleTest, TheOpacitySliderEndsShortOfOpaqueAndKeepsALargerStoredValueUntilMoved)
 {
-    // As an edited settings file would hold it.
-    settings->store().setObject("alphaValue", ns::Value(1.7));
-    auto page = load({ screen(1, 1) });
-    EXPECT_DOUBLE_EQ(page->alphaSlider()->doubleValue(), 1.0);
-    send(page->alphaSlider());
-    EXPECT_DOUBLE_EQ(settings->alphaValue(), 1.0);
-    EXPECT_DOUBLE_EQ(NVDuskWarden::sharedInstance()->alphaValue(), 1.0);
+    for (double stored : { 1.0, 1.7 }) {
+        SCOPED_TRACE(stored);
+        settings->store().setObject("alphaValue", ns::Value(stored));
+        auto page = load({ screen(1, 1) });
+        auto slider = page->alphaSlider();
+        EXPECT_DOUBLE_EQ(slider->maxValue(), 0.8);
+        EXPECT_DOUBLE_EQ(slider->doubleValue(), 0.8);
+        EXPECT_DOUBLE_EQ(slider->knobCentre().x, slider->bounds().width() - ns::Slider::KnobDiameter / 2) << "at the end";
+        page->nv_viewWillAppear();
+        settings->setIsEnabled(false);
+        EXPECT_EQ(settings->store().objectForKey("alphaValue"), ns::Value(stored)) << "refreshes write nothing";
 
-    page->alphaSlider()->setDoubleValue(0.35);
-    send(page->alphaSlider());
-    EXPECT_DOUBLE_EQ(settings->alphaValue(), 0.35);
-    EXPECT_DOUBLE_EQ(NVDuskWarden::sharedInstance()->alphaValue(), 0.35);
+        // The user drags the knob back from the end.
+        double x = slider->bounds().width() - ns::Slider::KnobDiameter / 2;
+        auto point = [&](double at) { return slider->convertPointToView({ at, slider->bounds().height() / 2 }, nullptr); };
+        auto window = ns::Window::make(ns::makeRect(0, 0, 600, 600), ns::WindowStyleMaskBorderless, ns::BackingStoreType::Buffered, false);
+        window->setContentView(page->view());
+        window->makeKeyAndOrderFront();
+        auto app = ns::Application::sharedApplication();
+        app->sendEvent(ns::Event::mouse(ns::EventType::LeftMouseDown, point(x), window));
+        app->sendEvent(ns::Event::mouse(ns::EventType::LeftMouseDragged, point(x - 30), window));
+        app->sendEvent(ns::Event::mouse(ns::EventType::LeftMouseUp, point(x - 30), window));
+        EXPECT_LT(settings->alphaValue(), 0.8);
+        EXPECT_DOUBLE_EQ(NVDuskWarden::sharedInstance()->alphaValue(), settings->alphaValue());
+        settings->setIsEnabled(true);
+    }
+}
+
+// Each section's controls sit side by side without overlapping, every label is wide enough for its
+// text, and no section leaves an empty band above its first row or below its last.
+TEST_F(XSPreferencesModuleTest, EachSectionLaysItsControlsOutWithoutOverlapsOrEmptyBands)
+{
+    auto page = load({ screen(1, 1), screen(2, 2) });
+    int boxes = 0;
+    for (auto& subview : page->view()->subviews()) {
+        auto box = std::dynamic_pointer_cast<ns::Box>(subview);
+        if (!box)
+            continue;
+        ++boxes;
+        SCOPED_TRACE(box->title());
+        auto& controls = box->subviews();
+        ASSERT_FALSE(controls.empty());
+        double lowest = box->borderRect().height(), highest = 0;
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            auto frame = controls[i]->frame();
+            lowest = std::min(lowest, frame.minY());
+            highest = std::max(highest, frame.maxY());
+            if (auto label = std::dynamic_pointer_cast<ns::TextField>(controls[i])) {
+                EXPECT_LE(label->font().sizeOfText(label->stringValue()).width + 4, frame.width()) << label->stringValue();
+            }
+            for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                EXPECT_TRUE(ns::isEmptyRect(ns::intersectionRect(frame, controls[j]->frame())))
+                    << controls[i]->description() << " overlaps " << controls[j]->description();
+            }
+        }
+        EXPECT_LE(lowest, 16) << "room below the last row";
+        EXPECT_LE(box->borderRect().height() - highest, 16) << "room above the first row";
+    }
+    EXPECT_EQ(boxes, 4);
 }
 
 TEST_F(XSPreferencesModuleTest, TheTwoGuardedSwitchesWorkAgainAfterEightTenthsOfASecond)

@@ -5,6 +5,7 @@
 
 #include <platform/foundation/Calendar.h>
 #include <platform/foundation/UserDefaults.h>
+#include <platform/foundation/LoginItems.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -55,14 +56,50 @@ TEST_F(SettingsTest, AnEmptyDomainReadsTheRegisteredDefaults)
     EXPECT_FALSE(fs::exists(autostartEntry()));
 }
 
-TEST_F(SettingsTest, AStoredStartAtLoginEnablesTheHelperAgainAtCreation)
+// A stored YES enables the helper again at each creation, unless the desktop has turned the entry
+// off or deleted it since: then start at login is off (said once), the entry stays as the desktop
+// left it, and only switching start at login on again writes it anew.
+struct StoredEntry {
+    const char* name;
+    std::optional<std::string> lastLine;
+    bool stays;
+};
+
+class StoredStartAtLoginTest : public SettingsTest, public testing::WithParamInterface<StoredEntry> { };
+
+TEST_P(StoredStartAtLoginTest, EnablesTheHelperAgainUnlessTheDesktopTurnedItOff)
 {
+    const auto& c = GetParam();
     storeSettings("<key>startAtLogin</key><true/>");
-    auto settings = XSUserDefaults::standardUserDefaults();
-    EXPECT_TRUE(settings->startAtLogin());
-    EXPECT_TRUE(fs::exists(autostartEntry()));
-    EXPECT_TRUE(ns::UserDefaults::standardUserDefaults().boolForKey("startAtLogin"));
+    std::optional<std::string> entry;
+    if (c.lastLine) {
+        entry = "[Desktop Entry]\nType=Application\nName=Dusk Warden\nExec=\"/old/place\"\n" + *c.lastLine + "\n";
+        writeFile(autostartEntry(), *entry);
+    }
+    std::string log;
+    auto settings = settingsCapturingLog(log);
+    EXPECT_EQ(settings->startAtLogin(), c.stays);
+    EXPECT_EQ(ns::UserDefaults::standardUserDefaults().boolForKey("startAtLogin"), c.stays);
+    if (c.stays) {
+        EXPECT_EQ(log, "");
+        EXPECT_EQ(readFile(autostartEntry()).find("/old/place"), std::string::npos) << "written anew for this program";
+        return;
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("Start at login is off"), std::string::npos) << log;
+    if (entry) {
+        EXPECT_EQ(readFile(autostartEntry()), *entry) << "left as the desktop wrote it";
+    } else {
+        EXPECT_FALSE(fs::exists(autostartEntry())) << "not written again";
+    }
+    settings->setStartAtLogin(true);
+    EXPECT_EQ(ns::loginItemState(XSUserDefaults::HelperBundleIdentifier), ns::LoginItemState::Enabled);
 }
+
+INSTANTIATE_TEST_SUITE_P(Settings, StoredStartAtLoginTest,
+    testing::Values(StoredEntry { "Enabled", "X-GNOME-Autostart-enabled=true", true }, StoredEntry { "Hidden", "Hidden=true", false },
+        StoredEntry { "SwitchedOff", "X-GNOME-Autostart-enabled=false", false }, StoredEntry { "Deleted", std::nullopt, false }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, AStoredNoLeavesTheHelperAlone)
 {

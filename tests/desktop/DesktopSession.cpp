@@ -455,9 +455,9 @@ bool DesktopSession::startWindowManager()
     return m_windowManager && waitFor([&] { return hasWindowManager(); }, kPatience);
 }
 
-bool DesktopSession::startTrayHost()
+bool DesktopSession::startTrayHost(const std::string& edge)
 {
-    m_trayHost = Process::start({ "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200", "--height", "24" },
+    m_trayHost = Process::start({ "trayer", "--edge", edge, "--align", "right", "--widthtype", "pixel", "--width", "200", "--height", "24" },
         environment(), m_directory / "trayer.log");
     return m_trayHost && waitFor([&] {
         return m_display && XGetSelectionOwner(m_display, XInternAtom(m_display, "_NET_SYSTEM_TRAY_S0", False)) != None;

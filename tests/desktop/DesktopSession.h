@@ -119,9 +119,9 @@ public:
     std::string activeWindowTitle() const;
     bool waitForActiveWindow(const std::string& title) const;
 
-    // trayer as the tray host: an XEmbed tray at the top right of the screen. Waits until it owns
-    // the tray selection.
-    bool startTrayHost();
+    // trayer as the tray host: an XEmbed tray at the right of the screen's top edge (or "bottom"
+    // edge). Waits until it owns the tray selection.
+    bool startTrayHost(const std::string& edge = "top");
     // The icon a client has docked in the tray (the first one), once it is shown there.
     std::optional<ScreenWindow> trayIcon() const;
     // The tray lays its icons out as they come: the icon once `looks` looks in a row find it in

@@ -303,15 +303,27 @@ TEST_F(TwoScreenMainWindowTest, TheScreenChoosersMenuListsEveryScreenAndAChoiceI
 
     ASSERT_EQ(xdotool("mousemove " + at("screenbutton") + " click 1"), 0);
     std::vector<std::pair<std::string, Spot>> items;
+    std::vector<std::vector<std::string>> answer;
     ASSERT_TRUE(waitUntil([&] {
-        items = spotsIn(ask("menu", "probe: menu listed"), { "menu", "item" });
+        answer = ask("menu", "probe: menu listed");
+        items = spotsIn(answer, { "menu", "item" });
         return !items.empty();
     })) << probe->output() << session.screenshot("screen-menu");
-    std::vector<std::string> titles;
+    std::vector<std::string> titles, checked;
     for (auto& [title, spot] : items)
         titles.push_back(title);
+    for (auto& words : answer) {
+        if (words.size() == 7 && words[0] == "menu" && words[1] == "item" && words[6] == "checked")
+            checked.push_back(words[2]);
+        // The menu is at least as wide as the button that opened it.
+        if (words.size() == 5 && words[0] == "menu" && words[1] == "width") {
+            EXPECT_GT(std::stoi(words[4]), 0);
+            EXPECT_GE(std::stoi(words[2]), std::stoi(words[4])) << "menu " << words[2] << " wide under a button " << words[4] << " wide";
+        }
+    }
     // The named display by its name, the other by its place.
     ASSERT_EQ(titles, (std::vector<std::string> { "All-Screens", "Warden-24", "Screen-2" })) << probe->output();
+    EXPECT_EQ(checked, std::vector<std::string> { "All-Screens" }) << "a check mark at the selected item" << probe->output();
     ASSERT_NE(tags["Warden-24"], 0) << probe->output();
 
     ASSERT_EQ(xdotool(click(items[1].second)), 0);
@@ -346,7 +358,8 @@ TEST_F(MainWindowDisplayTest, DraggingTheSliderAcrossItsRangeRepaintsOncePerKnob
     ASSERT_TRUE(probe->send("track"));
     ASSERT_TRUE(probe->waitForOutput("probe: tracking"));
     ASSERT_EQ(xdotool(drag + " mouseup 1"), 0);
-    ASSERT_TRUE(waitUntil([&] { return stored("alphaValue").doubleValue() > 0.99; })) << probe->output();
+    // The slider ends at 0.8.
+    ASSERT_TRUE(waitUntil([&] { return stored("alphaValue").doubleValue() > 0.79; })) << probe->output();
     ASSERT_FALSE(ask("track", "probe: tracked").empty()) << probe->output();
     std::string line = probe->output().substr(probe->output().rfind("probe: tracked"));
     line = line.substr(0, line.find('\n'));

@@ -7,7 +7,8 @@
 //                  the first colour swatch, the colour well, the opacity slider, the start time's
 //                  hour and the screen chooser are on the screen (device pixels from its top left)
 //   screens        print the screen chooser's items with their tags
-//   menu           print the items of the open pop-up menu, where each is on the screen
+//   menu           print the items of the open pop-up menu, where each is on the screen and
+//                  whether it is checked, and the menu's width beside the screen button's
 //   dialogs        print the dialogs on screen: their titles, texts, buttons, check boxes and
 //                  colour fields
 //   track          count the window's repaints and the moves of the slider's knob (display passes
@@ -190,9 +191,12 @@ struct Probe {
             if (action->isSeparator())
                 continue;
             QPoint centre = popup->mapToGlobal(popup->actionGeometry(action).center());
-            ns::log("probe: menu item %@ %ld %ld %@", oneWord(action->text()), std::lround(centre.x() * scale), std::lround(centre.y() * scale),
-                std::string(action->isEnabled() ? "enabled" : "disabled"));
+            ns::log("probe: menu item %@ %ld %ld %@ %@", oneWord(action->text()), std::lround(centre.x() * scale), std::lround(centre.y() * scale),
+                std::string(action->isEnabled() ? "enabled" : "disabled"), std::string(action->isChecked() ? "checked" : "unchecked"));
         }
+        auto page = preferences();
+        long button = page && page->screenButton() ? std::lround(page->screenButton()->bounds().width() * scale) : 0;
+        ns::log("probe: menu width %ld button %ld", std::lround(popup->width() * scale), button);
         ns::log("probe: menu listed");
     }
 

@@ -10,6 +10,7 @@
 #include <platform/foundation/RunLoop.h>
 #include <platform/foundation/Timer.h>
 #include <platform/ui/Window.h>
+#include <platform/foundation/Bundle.h>
 #include <platform/ui/Alert.h>
 #include <platform/ui/Menu.h>
 #include <platform/ui/MenuItem.h>
@@ -73,37 +74,64 @@ protected:
 TEST_F(QtModalTest, AMenuShowsItsItemsAtThePointAndAnswersTheChoiceWhileDisplayPassesRun)
 {
     auto menu = std::make_shared<ns::Menu>();
+    menu->addItem("Hidden", "", "")->setHidden(true);
     menu->addItem("One", "", "");
     menu->addItem(ns::MenuItem::separatorItem());
     menu->addItem("Two", "", "")->setEnabled(false);
     auto third = menu->addItem("Black & White", "", "");
+    third->setState(1);
+    menu->setMinimumWidth(300);
     int passes = 0;
     auto hook = ns::RunLoop::main().addDisplayPassHook([&] { ++passes; });
 
     QStringList titles;
-    std::vector<bool> enabled;
+    std::vector<bool> enabled, checked;
     QPoint at;
+    int width = 0;
     whileIn(ns::RunLoopMode::EventTracking, [&] {
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_TRUE(popup);
         for (auto* action : popup->actions()) {
             titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
             enabled.push_back(action->isEnabled());
+            checked.push_back(action->isCheckable() && action->isChecked());
         }
         at = popup->pos();
+        width = popup->width();
         popup->setActiveAction(popup->actions().back());
         pressKey(popup, Qt::Key_Return);
     });
     // The main screen is 600 high: 500 up from its bottom is 100 down from its top.
-    auto chosen = ns::Backend::current().trackMenu(*menu, { 120, 500 });
+    auto chosen = ns::Backend::current().trackMenu(*menu, { 120, 500 }, ns::MenuDirection::Down);
     ns::RunLoop::main().removeDisplayPassHook(hook);
 
     EXPECT_EQ(chosen, third);
-    EXPECT_EQ(titles, QStringList({ "One", "-", "Two", "Black && White" }));
+    EXPECT_EQ(titles, QStringList({ "One", "-", "Two", "Black && White" })) << "no hidden item";
     EXPECT_EQ(enabled, (std::vector<bool> { true, true, false, true }));
+    EXPECT_EQ(checked, (std::vector<bool> { false, false, false, true })) << "a check mark at the item that is on";
+    EXPECT_GE(width, 300);
     EXPECT_EQ(at, QPoint(120, 100));
     EXPECT_GT(passes, 0);
     EXPECT_FALSE(QApplication::activePopupWidget());
+}
+
+// A menu that opens upward ends at the point: a status menu above a tray at the bottom.
+TEST_F(QtModalTest, AMenuThatOpensUpwardHasItsBottomAtThePoint)
+{
+    auto menu = std::make_shared<ns::Menu>();
+    for (auto title : { "One", "Two", "Three" })
+        menu->addItem(title, "", "");
+    QRect shown;
+    whileIn(ns::RunLoopMode::EventTracking, [&] {
+        auto* popup = QApplication::activePopupWidget();
+        ASSERT_TRUE(popup);
+        shown = popup->geometry();
+        pressKey(popup, Qt::Key_Escape);
+    });
+    // 24 up from the bottom of the 600-high screen.
+    EXPECT_FALSE(ns::Backend::current().trackMenu(*menu, { 300, 24 }, ns::MenuDirection::Up));
+    EXPECT_EQ(shown.left(), 300);
+    EXPECT_EQ(shown.bottom() + 1, 600 - 24) << shown.top() << " " << shown.height();
 }
 
 TEST_F(QtModalTest, ADismissedMenuAnswersNoItemAndAnItemThatLeftTheMenuIsNotChosen)
@@ -111,7 +139,7 @@ TEST_F(QtModalTest, ADismissedMenuAnswersNoItemAndAnItemThatLeftTheMenuIsNotChos
     auto menu = std::make_shared<ns::Menu>();
     menu->addItem("Screen 1", "", "");
     whileIn(ns::RunLoopMode::EventTracking, [] { pressKey(QApplication::activePopupWidget(), Qt::Key_Escape); });
-    EXPECT_FALSE(ns::Backend::current().trackMenu(*menu, { 10, 10 }));
+    EXPECT_FALSE(ns::Backend::current().trackMenu(*menu, { 10, 10 }, ns::MenuDirection::Down));
 
     // The menu is rebuilt while it is open (the screens changed): the item shown is gone, and the
     // one now in its place was never shown.
@@ -122,7 +150,7 @@ TEST_F(QtModalTest, ADismissedMenuAnswersNoItemAndAnItemThatLeftTheMenuIsNotChos
         popup->setActiveAction(popup->actions().front());
         pressKey(popup, Qt::Key_Return);
     });
-    EXPECT_FALSE(ns::Backend::current().trackMenu(*menu, { 10, 10 }));
+    EXPECT_FALSE(ns::Backend::current().trackMenu(*menu, { 10, 10 }, ns::MenuDirection::Down));
 }
 
 TEST_F(QtModalTest, TheColourDialogReportsEachColourAtOnceAndANewRequestTakesItOver)
@@ -156,6 +184,9 @@ TEST_F(QtModalTest, TheColourDialogReportsEachColourAtOnceAndANewRequestTakesItO
 
 TEST_F(QtModalTest, TheAlertDialogAnswersWithThePressedButtonAndTheCheckBox)
 {
+    dw::test::writeFile(folder.path() / "bundle" / "Info.plist",
+        R"(<?xml version="1.0"?><plist version="1.0"><dict><key>CFBundleName</key><string>Modal Probe</string></dict></plist>)");
+    ns::Bundle::setMainBundleResourcePath(folder.path() / "bundle");
     struct Case {
         int button;
         bool tick;
@@ -171,12 +202,13 @@ TEST_F(QtModalTest, TheAlertDialogAnswersWithThePressedButtonAndTheCheckBox)
         alert->addButtonWithTitle("Later");
         alert->setShowsSuppressionButton(true);
         QStringList buttons;
-        QString text, informative, box;
+        QString title, text, informative, box;
         bool ownWindowShown = true;
         whileIn(ns::RunLoopMode::Modal, [&] {
             auto* dialog = visible<QMessageBox>();
             ASSERT_TRUE(dialog);
             ASSERT_TRUE(dialog->checkBox());
+            title = dialog->windowTitle();
             text = dialog->text();
             informative = dialog->informativeText();
             box = dialog->checkBox()->text();
@@ -188,6 +220,7 @@ TEST_F(QtModalTest, TheAlertDialogAnswersWithThePressedButtonAndTheCheckBox)
         });
         EXPECT_EQ(alert->runModal(), response);
         EXPECT_EQ(alert->suppressionButtonState(), suppression);
+        EXPECT_EQ(title, "Modal Probe") << "the program's name, not the message";
         EXPECT_EQ(text, "<b>Still</b> running");
         EXPECT_EQ(informative, "Find it in the tray.");
         EXPECT_EQ(buttons, QStringList({ "Okay", "Later" }));

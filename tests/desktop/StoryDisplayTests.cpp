@@ -27,14 +27,14 @@ constexpr int kFreeX = 100, kFreeY = 760;
 struct Offset {
     int x, y;
 };
-constexpr Offset kSwatches { 338, 121 }; // the first (red); the others follow every 26 points
+constexpr Offset kSwatches { 338, 105 }; // the first (red); the others follow every 26 points
 constexpr int kSwatchStep = 26;
-constexpr Offset kSliderStart { 332, 161 };
+constexpr Offset kSliderStart { 332, 145 };
 constexpr int kSliderWidth = 272;
-constexpr Offset kScheduleSwitch { 573, 253 };
-constexpr Offset kStartHour { 340, 294 };
-constexpr Offset kEndHour { 510, 294 };
-constexpr Offset kStartAtLoginSwitch { 573, 363 };
+constexpr Offset kScheduleSwitch { 573, 217 };
+constexpr Offset kStartHour { 340, 258 };
+constexpr Offset kEndHour { 510, 258 };
+constexpr Offset kStartAtLoginSwitch { 573, 327 };
 constexpr Offset kCloseButton { 13, 11 };
 // The module list's third row.
 constexpr Offset kAboutRow { 60, 112 };
@@ -178,17 +178,18 @@ TEST_F(Story, PreferencesChosenOnThePageHoldAfterAQuitAndFollowTheScheduleAtEach
     expectTinted(presetOver(0, 0.2));
     EXPECT_EQ(waitForSetting("colorOption", "0"), "0");
 
-    // The knob from 0.2 to the middle of the track, in a few moves as a hand drags.
+    // The knob from 0.2 (a quarter of the way to the slider's end, 0.8) to the middle of the
+    // track, in a few moves as a hand drags.
     int y = window->y + kSliderStart.y, x = window->x + kSliderStart.x;
-    session.xdotool("mousemove " + std::to_string(x + kSliderWidth / 5) + " " + std::to_string(y) + " mousedown 1 mousemove "
+    session.xdotool("mousemove " + std::to_string(x + kSliderWidth / 4) + " " + std::to_string(y) + " mousedown 1 mousemove "
         + std::to_string(x + kSliderWidth * 3 / 10) + " " + std::to_string(y) + " mousemove " + std::to_string(x + kSliderWidth * 2 / 5) + " "
         + std::to_string(y) + " mousemove " + std::to_string(x + kSliderWidth / 2) + " " + std::to_string(y) + " mouseup 1");
     double alpha = 0;
     waitForSetting("alphaValue", [&](const std::string& value) {
         alpha = std::atof(value.c_str());
-        return std::abs(alpha - 0.5) < 0.02;
+        return std::abs(alpha - 0.4) < 0.02;
     });
-    EXPECT_NEAR(alpha, 0.5, 0.02);
+    EXPECT_NEAR(alpha, 0.4, 0.02);
 
     clickIn(*window, kScheduleSwitch);
     EXPECT_EQ(waitForSetting("scheduleEnabled", "True"), "True");
@@ -221,6 +222,33 @@ TEST_F(Story, PreferencesChosenOnThePageHoldAfterAQuitAndFollowTheScheduleAtEach
         shoot("preferences", moment);
         ASSERT_NO_FATAL_FAILURE(quitFromTray(*again));
     }
+}
+
+// The opacity slider dragged to its end and beyond, under the red and the dark preset: the tint
+// stops at 0.8, the screen is not painted solid and the Preferences window stays readable.
+TEST_F(Story, TheOpacitySliderAtItsEndLeavesTheScreenReadable)
+{
+    settleFirstLaunch(false);
+    auto* program = startProgram();
+    ASSERT_TRUE(program);
+    auto window = openPreferences();
+    ASSERT_TRUE(window);
+    int y = window->y + kSliderStart.y, x = window->x + kSliderStart.x;
+    session.xdotool("mousemove " + std::to_string(x + kSliderWidth / 4) + " " + std::to_string(y) + " mousedown 1 mousemove "
+        + std::to_string(x + kSliderWidth * 3 / 4) + " " + std::to_string(y) + " mousemove " + std::to_string(x + kSliderWidth + 60) + " "
+        + std::to_string(y) + " mouseup 1");
+    EXPECT_EQ(waitForSetting("alphaValue", "0.8"), "0.8");
+    for (std::size_t preset : { 0, 6 }) {
+        SCOPED_TRACE(preset);
+        clickIn(*window, { kSwatches.x + static_cast<int>(preset) * kSwatchStep, kSwatches.y });
+        expectTinted(presetOver(preset, 0.8));
+        EXPECT_NE(session.pixel(kFreeX, kFreeY), presetOver(preset, 1)) << "not solid";
+        for (const char* text : { "Tint the screens", "Opacity", "Start at login" })
+            EXPECT_TRUE(waitForText(*window, text)) << text << ": " << describe(readText(*window));
+        shoot("opacity", preset == 0 ? "at-the-end-red" : "at-the-end-dark");
+    }
+    EXPECT_EQ(readSettings()["alphaValue"], "0.8");
+    ASSERT_NO_FATAL_FAILURE(quitFromTray(*program));
 }
 
 // The activation that brings the window forward must not lift it above the tint.
@@ -359,6 +387,10 @@ TEST_F(Story, TheTrayMenuSaysWhenTheScheduleActsOverridesItAndSwitchesTheTintOff
     shoot("tray-menu", "disabled");
 
     menu = openTrayMenu();
+    // Tinting off: no schedule line, so no now-item with a stale value either.
+    for (auto& line : menu)
+        EXPECT_FALSE(line.text.ends_with(" Now") || line.text.starts_with("Tint will")) << describe(menu);
+    shoot("tray-menu", "disabled-open");
     ASSERT_TRUE(choose(menu, "Enable Dusk Warden")) << describe(menu);
     expectTinted(kDefaultTint);
     EXPECT_TRUE(waitUntil([&] { return pictureOf(*icon) == enabledIcon; })) << "the icon did not come back";
@@ -456,6 +488,7 @@ TEST_F(Story, ClosingTheMainWindowShowsTheNoticeUntilItsBoxIsTickedAndARestartKe
         }
         return notice.has_value();
     })) << "no notice";
+    EXPECT_EQ(notice->title, "Dusk Warden") << "the program names the notice; the message is in it";
     auto texts = readText(notice->frame);
     auto has = [&](const std::string& text) {
         return std::find_if(texts.begin(), texts.end(), [&](const TextLine& l) { return l.text.find(text) != std::string::npos; }) != texts.end();

@@ -177,6 +177,29 @@ TEST_F(TopLevelWindowTest, AWindowOnScreenIsAFramelessWindowAtItsFrameAndGoesWit
     EXPECT_FALSE(ns::qt::QtBackend::active()->topLevelFor(number));
 }
 
+// The size hints say what the window allows: a window that cannot be resized has its size as both
+// its minimum and its maximum (a window manager then neither resizes nor maximises it), following
+// each new size; a resizable one its minimum and no maximum.
+TEST_F(TopLevelWindowTest, AWindowThatCannotBeResizedSaysSoInItsSizeLimits)
+{
+    window->makeKeyAndOrderFront();
+    ASSERT_TRUE(topLevel());
+    EXPECT_EQ(topLevel()->minimumSize(), QSize(200, 100));
+    EXPECT_EQ(topLevel()->maximumSize(), QSize(16777215, 16777215));
+
+    window->setStyleMask(window->styleMask() & ~ns::WindowStyleMaskResizable);
+    EXPECT_EQ(topLevel()->minimumSize(), QSize(300, 172));
+    EXPECT_EQ(topLevel()->maximumSize(), QSize(300, 172));
+    window->setFrame(makeRect(100, 100, 420, 260), true);
+    EXPECT_EQ(topLevel()->geometry(), QRect(100, 440, 420, 260));
+    EXPECT_EQ(topLevel()->minimumSize(), QSize(420, 260));
+    EXPECT_EQ(topLevel()->maximumSize(), QSize(420, 260));
+
+    window->setStyleMask(window->styleMask() | ns::WindowStyleMaskResizable);
+    EXPECT_EQ(topLevel()->minimumSize(), QSize(200, 100));
+    EXPECT_EQ(topLevel()->maximumSize(), QSize(16777215, 16777215));
+}
+
 TEST_F(TopLevelWindowTest, ThePointerShowsTheCurrentCursorExceptAtAResizableEdge)
 {
     window->makeKeyAndOrderFront();

@@ -17,11 +17,11 @@ using namespace dw::desktop;
 namespace {
 
 constexpr const char* kNoTrayLine = "The tray icon cannot be shown";
-// The status menu with the schedule off: "Enable Now", "Disable Dusk Warden", "Preferences…", …,
-// "Quit Dusk Warden" last. A menu opened from the tray takes the keyboard: Down steps from the top,
-// Up from the bottom.
-constexpr const char* kChooseDisable = "key Down Down Return";
-constexpr const char* kChoosePreferences = "key Down Down Down Return";
+// The status menu with the schedule off: "Disable Dusk Warden", "Preferences…", …, "Quit Dusk
+// Warden" last ("Enable Now" is hidden with the schedule line). A menu opened from the tray takes
+// the keyboard: Down steps from the top, Up from the bottom.
+constexpr const char* kChooseDisable = "key Down Return";
+constexpr const char* kChoosePreferences = "key Down Down Return";
 constexpr const char* kChooseQuit = "key Up Return";
 // A free corner of the screen: neither the tray at the top right nor a window.
 constexpr int kFreeX = 5, kFreeY = 795;
@@ -53,9 +53,9 @@ protected:
     }
 
     // Starts the program beside the tray and waits for the tint and its icon, settled in its place.
-    void startWithTray()
+    void startWithTray(const std::string& edge = "top")
     {
-        ASSERT_TRUE(session.startTrayHost());
+        ASSERT_TRUE(session.startTrayHost(edge));
         program = session.startProgram();
         ASSERT_TRUE(program);
         expectPixel(kFreeX, kFreeY, defaultTint());
@@ -106,6 +106,10 @@ TEST_F(TrayDisplayTest, TheMenuFromTheIconDisablesTheTintAtOnceShowsTheDisabledI
     EXPECT_FALSE(session.windowTitled("Welcome")) << "the main window waits, as the settings say";
     auto enabledIcon = settledIcon();
     ASSERT_TRUE(enabledIcon);
+    // The tray and the desktop name the icon by its title.
+    auto named = session.windowTitled("Dusk Warden");
+    ASSERT_TRUE(named) << "no window titled so";
+    EXPECT_EQ(named->window, icon->window);
 
     ASSERT_NO_FATAL_FAILURE(openMenu());
     ASSERT_EQ(session.xdotool(kChooseDisable), 0);
@@ -120,6 +124,22 @@ TEST_F(TrayDisplayTest, TheMenuFromTheIconDisablesTheTintAtOnceShowsTheDisabledI
     ASSERT_NO_FATAL_FAILURE(openMenu(3));
     ASSERT_EQ(session.xdotool(kChooseQuit), 0);
     EXPECT_EQ(program->waitForExit(), 0) << program->output();
+}
+
+// With the tray at the bottom of the screen the menu opens above the icon, leaving it and the
+// panel in view; at the top it opens below.
+TEST_F(TrayDisplayTest, TheMenuOpensAboveATrayAtTheBottomOfTheScreen)
+{
+    seed();
+    ASSERT_NO_FATAL_FAILURE(startWithTray("bottom"));
+    ASSERT_GT(icon->y, 400) << "the tray is at the bottom";
+    ASSERT_NO_FATAL_FAILURE(openMenu());
+    auto menu = session.popUpMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_LE(menu->y + menu->height, icon->y) << "menu " << menu->y << "+" << menu->height << ", icon at " << icon->y
+                                               << session.screenshot("menu-above-tray");
+    EXPECT_GT(menu->y, 0);
+    ASSERT_EQ(session.xdotool("key Escape"), 0);
 }
 
 TEST_F(TrayDisplayTest, PreferencesOpensTheMainWindowOnThatPageAndSigtermEndsTheProgramWithStatusZero)

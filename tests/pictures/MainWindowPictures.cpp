@@ -49,7 +49,7 @@ std::vector<Picture> mainWindowPictures(const std::filesystem::path& scratch)
         const char* page;
         long row;
         double height[2];
-    } pages[] = { { "welcome", 0, { 322, 322 } }, { "preferences", 1, { 472, 562 } }, { "about", 2, { 322, 322 } } };
+    } pages[] = { { "welcome", 0, { 322, 322 } }, { "preferences", 1, { 436, 516 } }, { "about", 2, { 322, 322 } } };
     for (auto& page : pages) {
         for (int screens : { 1, 2 }) {
             std::string name = std::string("mainwindow-") + page.page + (screens == 1 ? "-one-screen" : "-two-screens");

@@ -147,6 +147,28 @@ TEST_F(LoginItemsFileTest, EnablingWritesAnEntryThatStartsThisProgramAndDisablin
     EXPECT_TRUE(setLoginItemEnabled(kHelper, false));
 }
 
+// Desktops turn an autostart entry off in its main group, in either of two ways, or delete it.
+TEST_F(LoginItemsFileTest, TheStateReadsWhatTheDesktopDidWithTheEntry)
+{
+    EXPECT_EQ(loginItemState(kHelper), LoginItemState::Missing);
+    ASSERT_TRUE(setLoginItemEnabled(kHelper, true));
+    EXPECT_EQ(loginItemState(kHelper), LoginItemState::Enabled);
+    const std::string head = "[Desktop Entry]\nType=Application\nExec=x\n";
+    const std::pair<std::string, LoginItemState> cases[] = {
+        { head + "Hidden=true\n", LoginItemState::Disabled },
+        { head + "X-GNOME-Autostart-enabled=false\n", LoginItemState::Disabled },
+        { head + "Hidden = true\r\n", LoginItemState::Disabled },
+        { head + "Hidden=false\nX-GNOME-Autostart-enabled=true\n", LoginItemState::Enabled },
+        { head + "X-Hidden=true\nHidden[de]=true\n", LoginItemState::Enabled },
+        { head + "[Desktop Action off]\nHidden=true\n", LoginItemState::Enabled },
+        { "# Hidden=true\n" + head, LoginItemState::Enabled },
+    };
+    for (const auto& [contents, state] : cases) {
+        dw::test::writeFile(entry, contents);
+        EXPECT_EQ(loginItemState(kHelper), state) << contents;
+    }
+}
+
 TEST_F(LoginItemsFileTest, AnEntryThatCannotBeWrittenOrRemovedIsAFailure)
 {
     // A file where the autostart folder should be, and a folder where the entry should be, stop

@@ -92,16 +92,19 @@ TEST_F(MenuTest, TheChosenItemsActionIsSentAfterTheMenuHasClosed)
     struct Case {
         std::optional<std::size_t> picked;
         bool disableFirst;
+        bool hideFirst;
         bool chosen;
         Log seen;
     };
     const Case cases[] = {
-        { 1, false, true, { "tracking", "closed shut", "choose: Two" } },
-        { std::nullopt, false, false, { "tracking", "closed shut" } },
-        { 0, true, false, { "tracking", "closed shut" } },
+        { 1, false, false, true, { "tracking", "closed shut", "choose: Two" } },
+        { std::nullopt, false, false, false, { "tracking", "closed shut" } },
+        { 0, true, false, false, { "tracking", "closed shut" } },
+        { 0, false, true, false, { "tracking", "closed shut" } },
     };
     for (const auto& test : cases) {
         menu->itemAtIndex(0)->setEnabled(!test.disableFirst);
+        menu->itemAtIndex(0)->setHidden(test.hideFirst);
         userPicks(test.picked);
         EXPECT_EQ(menu->popUpMenuPositioningItem(nullptr, { 10, 10 }, nullptr), test.chosen);
         EXPECT_EQ(std::exchange(*log, {}), test.seen);

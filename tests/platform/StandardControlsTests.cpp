@@ -14,6 +14,7 @@
 #include <platform/ui/MenuItem.h>
 #include <platform/ui/PopUpButton.h>
 #include <platform/ui/Slider.h>
+#include <platform/graphics/RecordingContext.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -191,6 +192,35 @@ TEST_F(DatePickerTest, DigitsReplaceTheSelectedField)
     EXPECT_EQ(time(), std::make_pair(7, 0));
 }
 
+// Only the picker with the focus shows its selected field: the one that loses the focus is drawn
+// again without it.
+TEST_F(DatePickerTest, OnlyThePickerWithTheFocusShowsItsSelection)
+{
+    auto first = place<DatePicker>(makeRect(10, 10, 100, 22));
+    auto second = place<DatePicker>(makeRect(200, 10, 100, 22));
+    auto highlights = [&](const RecordingContext& context) {
+        int count = 0;
+        for (auto& drawn : context.drawings())
+            count += drawn.kind == RecordingContext::Kind::FillPath && drawn.state.fillColor
+                && drawn.state.fillColor->isEqual(*controlstyle::accent(true)->colorWithAlphaComponent(0.3));
+        return count;
+    };
+    auto pass = [&] {
+        RecordingContext context;
+        GraphicsContext::CurrentScope scope(context);
+        auto dirty = window->displayIfNeeded();
+        return std::make_pair(dirty, highlights(context));
+    };
+    pass();
+    mouse(EventType::LeftMouseDown, 18, 20);
+    EXPECT_EQ(pass().second, 1);
+    mouse(EventType::LeftMouseDown, 208, 20);
+    auto [dirty, shown] = pass();
+    ASSERT_TRUE(dirty);
+    EXPECT_TRUE(pointInRect({ 50, 20 }, *dirty)) << "the first picker is drawn again";
+    EXPECT_EQ(shown, 1) << "the second one's selection alone";
+}
+
 TEST_F(StandardControlsTest, AColorWellOpensThePanelAndTakesEachPickedColour)
 {
     auto well = place<ColorWell>(makeRect(10, 10, 44, 24));
@@ -255,8 +285,21 @@ TEST_F(StandardControlsTest, APopUpButtonSelectsByIndexAndTagAndSendsItsActionFo
     };
     popUp->selectItemAtIndex(0);
     for (const auto& test : { Case { 2, 2, 1 }, Case { std::nullopt, 2, 1 }, Case { 1, 2, 1 }, Case { 3, 3, 2 } }) {
-        HeadlessBackend::active()->setMenuHandler([&](Menu& open, Point) { return test.picked ? open.itemAtIndex(*test.picked) : nullptr; });
+        // The menu opens at least as wide as the button, the selected item marked.
+        std::vector<int> states;
+        double width = 0;
+        HeadlessBackend::active()->setMenuHandler([&](Menu& open, Point) {
+            width = open.minimumWidth();
+            for (auto& item : open.items())
+                states.push_back(item->state());
+            return test.picked ? open.itemAtIndex(*test.picked) : nullptr;
+        });
+        auto before = popUp->indexOfSelectedItem();
         mouse(EventType::LeftMouseDown, 20, 20);
+        EXPECT_DOUBLE_EQ(width, 160);
+        std::vector<int> marked(4, 0);
+        marked[static_cast<std::size_t>(before)] = 1;
+        EXPECT_EQ(states, marked);
         EXPECT_EQ(popUp->indexOfSelectedItem(), test.selected);
         EXPECT_EQ(changes->count, test.actions);
     }

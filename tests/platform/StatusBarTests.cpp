@@ -6,6 +6,8 @@
 #include <platform/ui/Window.h>
 #include <platform/graphics/RecordingContext.h>
 #include <platform/ui/Appearance.h>
+#include <platform/ui/Menu.h>
+#include <platform/ui/MenuItem.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/StatusBar.h>
 #include <platform/ui/StatusBarButton.h>
@@ -50,6 +52,38 @@ TEST_F(StatusBarTest, AnItemHasAButtonOnlyOnTheNewerSystemAndItsClicksComeAsThat
         EXPECT_EQ(seen, (std::vector { c.left, c.right }));
         StatusBar::systemStatusBar()->removeStatusItem(item);
         EXPECT_FALSE(StatusBar::systemStatusBar()->statusItemForWindow(*item->window()));
+    }
+}
+
+// The status menu opens below an icon in the upper half of its screen and above one in the lower
+// half (a panel at the bottom), never over the icon.
+TEST_F(StatusBarTest, TheMenuOpensBelowTheIconOrAboveItInTheLowerHalfOfItsScreen)
+{
+    auto backend = HeadlessBackend::active();
+    backend->setScreens({ { makeRect(0, 0, 1280, 800), 1, {} }, { makeRect(1280, 0, 1280, 800), 2, {} } });
+    auto item = StatusBar::systemStatusBar()->statusItemWithLength(VariableStatusItemLength);
+    auto menu = std::make_shared<Menu>();
+    menu->addItem("Quit", "", "");
+    std::optional<Point> at;
+    backend->setMenuHandler([&](Menu&, Point where) {
+        at = where;
+        return nullptr;
+    });
+    const struct {
+        Rect icon;
+        MenuDirection direction;
+        Point corner;
+    } cases[] = {
+        { makeRect(1256, 778, 22, 22), MenuDirection::Down, { 1256, 778 } },
+        { makeRect(1256, 1, 22, 22), MenuDirection::Up, { 1256, 23 } },
+        { makeRect(2500, 380, 22, 22), MenuDirection::Up, { 2500, 402 } },
+        { makeRect(2500, 410, 22, 22), MenuDirection::Down, { 2500, 410 } },
+    };
+    for (const auto& c : cases) {
+        backend->setStatusItemFrame(c.icon);
+        item->popUpStatusItemMenu(menu);
+        EXPECT_EQ(backend->lastMenuDirection(), c.direction) << c.icon.origin.x << "," << c.icon.origin.y;
+        EXPECT_EQ(at, c.corner);
     }
 }
 
