@@ -123,4 +123,12 @@ void HeadlessBackend::activateApplication()
     Application::sharedApplication()->setActive(true);
 }
 
+void HeadlessBackend::setTintUnavailableReason(std::optional<std::string> reason)
+{
+    if (reason == m_tintUnavailableReason)
+        return;
+    m_tintUnavailableReason = std::move(reason);
+    NotificationCenter::defaultCenter().post(TintAvailabilityDidChangeNotification);
+}
+
 }

@@ -48,6 +48,8 @@ struct ScreenRecord {
     Rect frame;
     std::optional<std::uint32_t> displayNumber;
     DisplayInfo info;
+    // What windows may cover: the frame less the desktop's panels; none when it is the whole frame.
+    std::optional<Rect> visibleFrame;
 };
 
 // The colour panel as a colour well opens it: the colour it starts from, where each colour the
@@ -126,6 +128,10 @@ public:
     virtual void setActivationPolicy(ActivationPolicy) { }
     // Brings the program to the front: its frontmost window is raised and gets the focus.
     virtual void activateApplication() { }
+    // Why the desktop cannot show the tint now (no compositing manager to blend it), in words for
+    // the user; none while it can. A change posts TintAvailabilityDidChangeNotification on the
+    // default centre.
+    virtual std::optional<std::string> tintUnavailableReason() const { return std::nullopt; }
 };
 
 class HeadlessBackend final : public Backend {
@@ -176,6 +182,9 @@ public:
     // Counts the activation; the application becomes active at once, as no desktop reports focus.
     void activateApplication() override;
     int activationCount() const { return m_activations; }
+    // What the desktop says stops the tint (tests); posts the change notice when it changes.
+    void setTintUnavailableReason(std::optional<std::string> reason);
+    std::optional<std::string> tintUnavailableReason() const override { return m_tintUnavailableReason; }
 
     // The headless backend in use, or nullptr when another backend is installed.
     static HeadlessBackend* active();
@@ -189,6 +198,7 @@ private:
     bool m_dark = false;
     std::vector<ActivationPolicy> m_activationPolicies;
     int m_activations = 0;
+    std::optional<std::string> m_tintUnavailableReason;
 };
 
 }

@@ -48,6 +48,7 @@ namespace {
 constexpr const char* kNoDisplay = "There is no display to show the tint on: DISPLAY is not set or the X server cannot be reached";
 constexpr const char* kServerGone = "The connection to the X server is lost (the server has gone away): Dusk Warden ends here; every setting was saved when it was made";
 constexpr const char* kNoCompositingManager = "No compositing manager is running, so the tint stays hidden until one starts (for example xcompmgr or picom)";
+constexpr const char* kTintNeedsCompositingManager = "The tint needs a compositing manager to show";
 
 bool hasEnvironment(const char* name)
 {
@@ -224,6 +225,7 @@ std::vector<ScreenRecord> QtBackend::screens() const
         std::string name = screen->name().toStdString();
         ScreenRecord record;
         record.frame = nsRectFromQt(screen->geometry(), main);
+        record.visibleFrame = nsRectFromQt(screen->availableGeometry(), main);
         record.displayNumber = displayNumberFor(name);
         if (auto info = m_displayInfo.find(name); info != m_displayInfo.end())
             record.info = info->second;
@@ -282,7 +284,7 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
     // Looked at afresh when an overlay is about to appear; while it is up, the watcher's notices
     // keep this current.
     if (overlay->wantsToBeShown() && !overlay->isVisible() && m_compositorWatcher)
-        m_compositing = m_compositorWatcher->isCompositing();
+        setCompositing(m_compositorWatcher->isCompositing());
     showOrHide(*overlay);
     if (replaced || change == WindowChange::Ordering || change == WindowChange::Level)
         restack();
@@ -448,12 +450,27 @@ void QtBackend::compositingMayHaveChanged()
     bool compositing = m_compositorWatcher->isCompositing();
     if (compositing == m_compositing)
         return;
-    m_compositing = compositing;
+    setCompositing(compositing);
     if (compositing)
         m_reportedNoCompositor = false;
     for (auto& [number, overlay] : m_overlays)
         showOrHide(*overlay);
     restack();
+}
+
+void QtBackend::setCompositing(bool compositing)
+{
+    if (compositing == m_compositing)
+        return;
+    m_compositing = compositing;
+    NotificationCenter::defaultCenter().post(TintAvailabilityDidChangeNotification);
+}
+
+std::optional<std::string> QtBackend::tintUnavailableReason() const
+{
+    if (m_compositing)
+        return std::nullopt;
+    return std::string(kTintNeedsCompositingManager);
 }
 
 void QtBackend::handleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)

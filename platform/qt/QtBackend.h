@@ -75,6 +75,8 @@ public:
 
     // Whether a compositing manager was running when last looked at (always true off X11).
     bool isCompositing() const { return m_compositing; }
+    // None while a compositing manager blends the overlays.
+    std::optional<std::string> tintUnavailableReason() const override;
 
     // The real window that shows the overlay panel with this number, if there is one.
     const OverlayWindow* overlayFor(std::uint64_t windowNumber) const;
@@ -93,6 +95,7 @@ private:
     void watchScreen(QScreen*);
     void scheduleScreenNotice();
     void compositingMayHaveChanged();
+    void setCompositing(bool);
     void showOrHide(OverlayWindow&);
     void restack();
     static void handleQtMessage(QtMsgType, const QMessageLogContext&, const QString&);
