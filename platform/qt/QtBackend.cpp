@@ -1,5 +1,6 @@
 #include <platform/qt/CompositorWatcher.h>
 #include <platform/qt/Edid.h>
+#include <platform/qt/OverlayStacking.h>
 #include <platform/qt/OverlayWindow.h>
 #include <platform/qt/QtAlert.h>
 #include <platform/qt/QtBackend.h>
@@ -114,6 +115,22 @@ QtBackend::QtBackend(int argc, char** argv)
         m_compositing = m_compositorWatcher->isCompositing();
     }
 
+    if (m_display) {
+        m_overlayStacking = std::make_unique<OverlayStacking>(m_connection, m_x11Screen, [this] {
+            std::vector<std::uint32_t> shown;
+            for (auto& [number, overlay] : m_overlays) {
+                if (overlay->isVisible())
+                    shown.push_back(static_cast<std::uint32_t>(overlay->windowId()));
+            }
+            return shown;
+        }, [this] {
+            for (auto& [number, overlay] : m_overlays)
+                overlay->raise();
+            flush();
+        });
+        m_application->installNativeEventFilter(m_overlayStacking.get());
+    }
+
     m_tray = std::make_unique<Tray>(m_display, m_x11Screen);
     m_application->installNativeEventFilter(m_tray.get());
     QObject::connect(m_application.get(), &QGuiApplication::focusWindowChanged, m_connections.get(), [this] { focusMoved(true); });
@@ -165,6 +182,7 @@ QtBackend::~QtBackend()
     m_colorPanel.reset();
     m_topLevels.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_overlayStacking.reset();
     m_overlays.clear();
     m_tray.reset();
     m_sleepWatcher.reset();
@@ -496,6 +514,9 @@ void QtBackend::restack()
         else if (auto top = m_topLevels.find(window->windowNumber()); top != m_topLevels.end())
             top->second->raise();
     }
+    // The window manager stacks our windows when it gets to it, other programs theirs at any time.
+    if (m_overlayStacking)
+        m_overlayStacking->overlaysDidChange();
 }
 
 int runApplication(int argc, char** argv, std::function<void()> didFinishLaunching, InstanceLock* instance)
