@@ -1,3 +1,4 @@
+#include <platform/qt/ApplicationIcon.h>
 #include <platform/qt/CompositorWatcher.h>
 #include <platform/qt/Edid.h>
 #include <platform/qt/OverlayStacking.h>
@@ -91,6 +92,7 @@ QtBackend::QtBackend(int argc, char** argv)
     m_deadline->setTimerType(Qt::PreciseTimer);
     // Windows draw text: measured with the font the painter draws.
     installQtFontMetrics();
+    installApplicationIcon();
     // NOTE: Qt ends the process itself when the X server goes away, after one warning of its own:
     // that warning is the last moment the program can say so in its own words.
     m_previousMessageHandler = qInstallMessageHandler(&QtBackend::handleQtMessage);
