@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -120,28 +121,37 @@ TEST_F(DesktopStory, ClicksOnTheMainWindowLeaveItShownAndAClickOnAnotherProgramH
     auto window = mainWindow("Welcome");
     ASSERT_TRUE(window);
     ASSERT_TRUE(session.waitForActiveWindow("Welcome")) << session.activeWindowTitle();
+    // Where, from the window's top-left corner and its size.
     const struct {
         const char* what;
-        int x, y;
+        std::function<int(const ScreenWindow&)> x, y;
     } spots[] = {
-        { "the title bar", window->x + window->width / 2, window->y + 10 },
-        { "the title bar, again", window->x + window->width / 2, window->y + 10 },
-        { "the title bar, a third time", window->x + window->width / 2, window->y + 10 },
-        { "the title bar, a fourth time", window->x + window->width / 2, window->y + 10 },
-        { "the empty module list", window->x + 90, window->y + window->height - 40 },
-        { "the page's background", window->x + window->width - 40, window->y + window->height - 40 },
+        { "the title bar", [](auto& w) { return w.width / 2; }, [](auto&) { return 10; } },
+        { "the title bar, again", [](auto& w) { return w.width / 2; }, [](auto&) { return 10; } },
+        { "the title bar, a third time", [](auto& w) { return w.width / 2; }, [](auto&) { return 10; } },
+        { "the title bar, a fourth time", [](auto& w) { return w.width / 2; }, [](auto&) { return 10; } },
+        { "the empty module list", [](auto&) { return 90; }, [](auto& w) { return w.height - 40; } },
+        { "the page's background", [](auto& w) { return w.width - 40; }, [](auto& w) { return w.height - 40; } },
     };
     for (const auto& spot : spots) {
-        click(spot.x, spot.y);
+        click(window->x + spot.x(*window), window->y + spot.y(*window));
         ASSERT_TRUE(session.waitForActiveWindow("Welcome")) << spot.what << ": " << session.activeWindowTitle();
         ASSERT_EQ(session.xdotool("sleep 0.3"), 0);
-        // The window manager's move began where the last press was: a window moved keeps its place.
         auto now = session.windowTitled("Welcome");
         EXPECT_TRUE(now) << "a click on " << spot.what << " hid the window";
         if (!now)
             return;
+        // NOTE: the window manager's move starts where Qt last saw the pointer; a press that comes
+        // without motion (xdotool's) may move the window by the distance from the last press.
         window = now;
     }
+    // The tray icon and its menu are the program's too.
+    ASSERT_FALSE(openTrayMenu().empty());
+    pressKeys("Escape");
+    ASSERT_TRUE(waitUntil([&] { return popUpMenus().empty(); }));
+    ASSERT_EQ(session.xdotool("sleep 0.3"), 0);
+    EXPECT_TRUE(session.windowTitled("Welcome")) << "the tray menu hid the window";
+
     click(window->x + window->width + 100, kFreeY);
     EXPECT_TRUE(waitUntil([&] { return !session.windowTitled("Welcome"); })) << "still shown after a click on another program";
 }
