@@ -1,6 +1,8 @@
 // Small X and D-Bus clients for the desktop tests:
-//   background [R,G,B]   a window over the whole X screen (white unless given) that prints
-//                        "mapped" once shown and "click X Y" for every button press
+//   background [R,G,B] [fullscreen]
+//                        a window over the whole X screen (white unless given) that prints
+//                        "mapped" once shown and "click X Y" for every button press; with
+//                        "fullscreen" it asks the window manager for the full-screen state
 //   edid OUTPUT HEX      sets the EDID property of an XRandR output
 //   has-compositor [S]   waits up to S seconds (default 10) until a compositing manager runs
 //   wait-pixel X Y R,G,B TOLERANCE START_NS
@@ -53,7 +55,7 @@ unsigned long pixelOf(const char* rgb)
     return ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
 }
 
-int background(const char* rgb)
+int background(const char* rgb, bool fullscreen)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -62,6 +64,11 @@ int background(const char* rgb)
     ::Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, DisplayWidth(display, screen),
         DisplayHeight(display, screen), 0, 0, pixelOf(rgb));
     XSelectInput(display, window, ButtonPressMask | StructureNotifyMask | ExposureMask);
+    if (fullscreen) {
+        Atom state = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+            reinterpret_cast<unsigned char*>(&state), 1);
+    }
     XMapWindow(display, window);
     while (true) {
         XEvent event;
@@ -277,7 +284,7 @@ int main(int argc, char** argv)
 {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "background")
-        return background(argc > 2 ? argv[2] : nullptr);
+        return background(argc > 2 ? argv[2] : nullptr, argc > 3 && std::string(argv[3]) == "fullscreen");
     if (mode == "edid" && argc > 3)
         return setEdid(argv[2], argv[3]);
     if (mode == "logind")
@@ -290,6 +297,6 @@ int main(int argc, char** argv)
         return watchOpaque(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], argv[5]);
     if (mode == "wait-pixel" && argc > 6)
         return waitPixel(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], std::atoi(argv[5]), std::strtod(argv[6], nullptr));
-    std::fprintf(stderr, "usage: %s background [R,G,B] | edid OUTPUT HEX | raise-loop R,G,B X Y W H | logind | has-compositor [S] | wait-pixel X Y R,G,B TOLERANCE START_NS | watch-opaque X Y OPAQUE BLENDED\n", argv[0]);
+    std::fprintf(stderr, "usage: %s background [R,G,B] [fullscreen] | edid OUTPUT HEX | raise-loop R,G,B X Y W H | logind | has-compositor [S] | wait-pixel X Y R,G,B TOLERANCE START_NS | watch-opaque X Y OPAQUE BLENDED\n", argv[0]);
     return 2;
 }

@@ -190,6 +190,15 @@ TEST_F(DesktopStory, MenusAndOtherProgramsWindowsStayUnderTheTintWithoutARaiseLo
     ASSERT_EQ(session.xdotool("sleep 0.3"), 0);
     expectPixel(kFreeX, kFreeY, presetOver(4, 0.2, green));
 
+    // One made full screen, which a window manager stacks above its panels: under the tint too,
+    // the tray's corner included.
+    const Rgb blue { 0, 0, 160 };
+    auto* fullScreen = startClient("full-screen", { helperPath(), "background", "0,0,160", "fullscreen" });
+    ASSERT_TRUE(fullScreen && fullScreen->waitForOutput("mapped"));
+    expectPixel(kFreeX, kFreeY, presetOver(4, 0.2, blue));
+    expectPixel(1275, 3, presetOver(4, 0.2, blue));
+    fullScreen->terminate();
+
     // A program that raises itself whenever it is covered: the tint stays over it, and the two do
     // not raise each other without end.
     auto* raiser = startClient("raiser", { helperPath(), "raise-loop", "255,0,0", "400", "300", "200", "200" });
