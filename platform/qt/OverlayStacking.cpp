@@ -134,7 +134,6 @@ void OverlayStacking::look()
         return;
     }
     m_recentRestacks.push_back(now);
-    ++m_restacks;
     m_raise();
     xcb_flush(m_connection);
 }

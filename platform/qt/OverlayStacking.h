@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -30,14 +31,11 @@ public:
     // The overlays were shown, hidden or raised: listens while any is shown, and looks once.
     void overlaysDidChange();
 
-    // How many times the overlays were raised because something stood above them.
-    std::uint64_t restackCount() const { return m_restacks; }
-
-    static constexpr int MaximumRestacksPerSecond = 4;
-
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    static constexpr std::size_t MaximumRestacksPerSecond = 4;
+
     void listen(bool);
     void scheduleLook();
     void look();
@@ -51,7 +49,6 @@ private:
     bool m_lookPending = false;
     std::unique_ptr<QTimer> m_later;
     std::deque<std::chrono::steady_clock::time_point> m_recentRestacks;
-    std::uint64_t m_restacks = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -79,8 +79,6 @@ public:
     // None while a compositing manager blends the overlays.
     std::optional<std::string> tintUnavailableReason() const override;
 
-    // Keeps the overlays above every other window (none off X11).
-    const OverlayStacking* overlayStacking() const { return m_overlayStacking.get(); }
     // The real window that shows the overlay panel with this number, if there is one.
     const OverlayWindow* overlayFor(std::uint64_t windowNumber) const;
     // The real window that shows any other window with this number, once it has been shown.
@@ -118,6 +116,7 @@ private:
     std::unique_ptr<SleepWatcher> m_sleepWatcher;
     std::unique_ptr<Tray> m_tray;
     std::map<std::uint64_t, std::unique_ptr<OverlayWindow>> m_overlays;
+    // Keeps the overlays above every other window (none off X11).
     std::unique_ptr<OverlayStacking> m_overlayStacking;
     std::map<std::uint64_t, std::unique_ptr<TopLevelWindow>> m_topLevels;
     // By the number of the alert's own window, which the dialog shows in its place.
