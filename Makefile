@@ -4,7 +4,8 @@ BUILD ?= build
 BUILD_ASAN ?= build-asan
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build build-asan test test-normal test-asan run bench bench-desktop clean pictures screenshots
+.PHONY: all deps build build-asan test test-normal test-asan run bench bench-desktop clean pictures screenshots install uninstall
+PREFIX ?= $(HOME)/.local
 
 all: build
 
@@ -36,6 +37,14 @@ test: test-normal test-asan
 run: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target dusk-warden dw-desktop-helper
 	@scripts/run
+
+# The program, its resources, its desktop entry and its icon under PREFIX (default ~/.local).
+install: build
+	@scripts/install "$(PREFIX)" "$(BUILD)"
+
+# Removes exactly what install put under PREFIX.
+uninstall:
+	@scripts/uninstall "$(PREFIX)"
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DDW_BUILD_BENCH=ON -DDW_BUILD_TESTS=OFF

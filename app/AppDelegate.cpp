@@ -11,6 +11,8 @@
 #include <platform/foundation/DateFormatter.h>
 #include <platform/foundation/Log.h>
 #include <platform/foundation/RunLoop.h>
+#include <platform/ui/Backend.h>
+#include <platform/foundation/Notifications.h>
 #include <platform/corvenna/NVCConfig.h>
 #include <platform/corvenna/NVCWelcomeNotifications.h>
 #include <platform/corvenna/NVCore.h>
@@ -44,6 +46,7 @@ void activate()
 }
 
 AppDelegate::AppDelegate()
+    : m_tintUnavailableMenuItem(std::make_shared<ns::MenuItem>())
 {
     const std::pair<const char*, void (AppDelegate::*)(const std::shared_ptr<ns::Object>&)> actions[] = {
         { "toggleEnabled:", &AppDelegate::toggleEnabled },
@@ -96,6 +99,10 @@ void AppDelegate::applicationWillFinishLaunching()
         if (auto delegate = weak.lock())
             delegate->updateScheduleMenuItem();
     });
+    ns::NotificationCenter::defaultCenter().addObserver(ns::TintAvailabilityDidChangeNotification, nullptr, [weak](const ns::Notification&) {
+        if (auto delegate = weak.lock())
+            delegate->updateTintUnavailableMenuItem();
+    });
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -103,6 +110,7 @@ void AppDelegate::applicationDidFinishLaunching()
     auto settings = XSUserDefaults::standardUserDefaults();
     showHideDockIcon();
     updateEnabledMenuItem();
+    updateTintUnavailableMenuItem();
 
     m_statusItem = XSStatusItem::make();
     if (m_statusItem) {
@@ -184,7 +192,7 @@ void AppDelegate::updateScheduleMenuItem()
         return;
     }
     if (m_scheduleMenuItem && !m_scheduleMenuItem->menu() && menu)
-        menu->insertItem(m_scheduleMenuItem, 0);
+        menu->insertItem(m_scheduleMenuItem, m_tintUnavailableMenuItem->menu() ? 1 : 0);
     auto times = engine->adjustedScheduledTimes();
     const char* verb = active ? "disable" : "enable";
     ns::Date time = active ? times[1] : times[0];
@@ -194,6 +202,23 @@ void AppDelegate::updateScheduleMenuItem()
         m_toggleEnableNowMenuItem->setRepresentedObject(ns::Value(!active));
         m_toggleEnableNowMenuItem->setTitle(active ? DisableNowTitle : EnableNowTitle);
     }
+}
+
+void AppDelegate::updateTintUnavailableMenuItem()
+{
+    auto menu = statusItemMenu();
+    if (!menu)
+        return;
+    auto reason = ns::Backend::current().tintUnavailableReason();
+    if (!reason) {
+        if (m_tintUnavailableMenuItem->menu())
+            menu->removeItem(m_tintUnavailableMenuItem);
+        return;
+    }
+    m_tintUnavailableMenuItem->setTitle(*reason);
+    m_tintUnavailableMenuItem->setEnabled(false);
+    if (!m_tintUnavailableMenuItem->menu())
+        menu->insertItem(m_tintUnavailableMenuItem, 0);
 }
 
 void AppDelegate::toggleEnabledNow(const std::shared_ptr<ns::Object>&)

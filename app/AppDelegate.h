@@ -40,6 +40,9 @@ public:
 
     void updateEnabledMenuItem();
     void updateScheduleMenuItem();
+    // The first line of the status menu, disabled, says why the desktop cannot show the tint
+    // while it cannot (the backend's reason); it goes when the tint can show again.
+    void updateTintUnavailableMenuItem();
     void toggleEnabledNow(const std::shared_ptr<ns::Object>& sender);
 
     void menuIconWasClicked() override;
@@ -64,6 +67,7 @@ public:
     std::shared_ptr<ns::MenuItem> toggleEnabledMenuItem() const { return m_toggleEnabledMenuItem.lock(); }
     const std::shared_ptr<ns::MenuItem>& scheduleMenuItem() const { return m_scheduleMenuItem; }
     const std::shared_ptr<ns::MenuItem>& toggleEnableNowMenuItem() const { return m_toggleEnableNowMenuItem; }
+    const std::shared_ptr<ns::MenuItem>& tintUnavailableMenuItem() const { return m_tintUnavailableMenuItem; }
     std::shared_ptr<ns::Menu> statusItemMenu() const { return m_statusItemMenu.lock(); }
     const std::shared_ptr<XSMainWindowController>& mainWindowController() const { return m_mainWindowController; }
     const std::shared_ptr<XSStatusItem>& statusItem() const { return m_statusItem; }
@@ -77,6 +81,7 @@ private:
     std::weak_ptr<ns::MenuItem> m_toggleEnabledMenuItem;
     std::shared_ptr<ns::MenuItem> m_scheduleMenuItem;
     std::shared_ptr<ns::MenuItem> m_toggleEnableNowMenuItem;
+    std::shared_ptr<ns::MenuItem> m_tintUnavailableMenuItem;
     std::weak_ptr<ns::Menu> m_statusItemMenu;
     std::shared_ptr<XSMainWindowController> m_mainWindowController;
     std::shared_ptr<XSStatusItem> m_statusItem;

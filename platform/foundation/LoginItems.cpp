@@ -66,6 +66,17 @@ std::string desktopEntryExecValue(const std::string& program)
     return escapeValue(quoted);
 }
 
+namespace {
+
+// The program's icon in the desktop's icon theme is named after its bundle identifier.
+std::string iconLine()
+{
+    auto identifier = Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleIdentifier");
+    return identifier.string() && !identifier.string()->empty() ? "Icon=" + escapeValue(*identifier.string()) + "\n" : std::string();
+}
+
+}
+
 bool setLoginItemEnabled(const std::string& identifier, bool enabled)
 {
     if (!isPlainFileName(identifier))
@@ -87,6 +98,7 @@ bool setLoginItemEnabled(const std::string& identifier, bool enabled)
                            "Name="
         + escapeValue(name.string() && !name.string()->empty() ? *name.string() : program.filename().string()) + "\n"
         + "Exec=" + desktopEntryExecValue(program.string()) + "\n"
+        + iconLine()
         + "X-GNOME-Autostart-enabled=true\n";
     return !writeFileAtomically(entry, contents);
 }

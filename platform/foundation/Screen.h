@@ -27,6 +27,8 @@ public:
     static std::shared_ptr<Screen> mainScreen();
 
     Rect frame() const { return m_record.frame; }
+    // The part of the frame that the desktop's panels leave to windows.
+    Rect visibleFrame() const { return m_record.visibleFrame.value_or(m_record.frame); }
     // Holds "NSScreenNumber" when the screen has a display number.
     Dictionary deviceDescription() const;
 

@@ -25,6 +25,8 @@ struct ScreenRecord {
     Rect frame;
     std::optional<std::uint32_t> displayNumber;
     DisplayInfo info;
+    // What windows may cover: the frame less the desktop's panels; none when it is the whole frame.
+    std::optional<Rect> visibleFrame;
 };
 
 // The half of the seam between ns and a desktop that the foundation needs: the attached screens,

@@ -1,5 +1,7 @@
+#include <platform/qt/ApplicationIcon.h>
 #include <platform/qt/CompositorWatcher.h>
 #include <platform/qt/Edid.h>
+#include <platform/qt/OverlayStacking.h>
 #include <platform/qt/OverlayWindow.h>
 #include <platform/qt/QtAlert.h>
 #include <platform/qt/QtBackend.h>
@@ -48,6 +50,7 @@ namespace {
 constexpr const char* kNoDisplay = "There is no display to show the tint on: DISPLAY is not set or the X server cannot be reached";
 constexpr const char* kServerGone = "The connection to the X server is lost (the server has gone away): Dusk Warden ends here; every setting was saved when it was made";
 constexpr const char* kNoCompositingManager = "No compositing manager is running, so the tint stays hidden until one starts (for example xcompmgr or picom)";
+constexpr const char* kTintNeedsCompositingManager = "The tint needs a compositing manager to show";
 
 bool hasEnvironment(const char* name)
 {
@@ -89,6 +92,7 @@ QtBackend::QtBackend(int argc, char** argv)
     m_deadline->setTimerType(Qt::PreciseTimer);
     // Windows draw text: measured with the font the painter draws.
     installQtFontMetrics();
+    installApplicationIcon();
     // NOTE: Qt ends the process itself when the X server goes away, after one warning of its own:
     // that warning is the last moment the program can say so in its own words.
     m_previousMessageHandler = qInstallMessageHandler(&QtBackend::handleQtMessage);
@@ -111,6 +115,22 @@ QtBackend::QtBackend(int argc, char** argv)
         });
         m_application->installNativeEventFilter(m_compositorWatcher.get());
         m_compositing = m_compositorWatcher->isCompositing();
+    }
+
+    if (m_display) {
+        m_overlayStacking = std::make_unique<OverlayStacking>(m_connection, m_x11Screen, [this] {
+            std::vector<std::uint32_t> shown;
+            for (auto& [number, overlay] : m_overlays) {
+                if (overlay->isVisible())
+                    shown.push_back(static_cast<std::uint32_t>(overlay->windowId()));
+            }
+            return shown;
+        }, [this] {
+            for (auto& [number, overlay] : m_overlays)
+                overlay->raise();
+            flush();
+        });
+        m_application->installNativeEventFilter(m_overlayStacking.get());
     }
 
     m_tray = std::make_unique<Tray>(m_display, m_x11Screen);
@@ -164,6 +184,7 @@ QtBackend::~QtBackend()
     m_colorPanel.reset();
     m_topLevels.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_overlayStacking.reset();
     m_overlays.clear();
     m_tray.reset();
     m_sleepWatcher.reset();
@@ -224,6 +245,7 @@ std::vector<ScreenRecord> QtBackend::screens() const
         std::string name = screen->name().toStdString();
         ScreenRecord record;
         record.frame = nsRectFromQt(screen->geometry(), main);
+        record.visibleFrame = nsRectFromQt(screen->availableGeometry(), main);
         record.displayNumber = displayNumberFor(name);
         if (auto info = m_displayInfo.find(name); info != m_displayInfo.end())
             record.info = info->second;
@@ -282,7 +304,7 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
     // Looked at afresh when an overlay is about to appear; while it is up, the watcher's notices
     // keep this current.
     if (overlay->wantsToBeShown() && !overlay->isVisible() && m_compositorWatcher)
-        m_compositing = m_compositorWatcher->isCompositing();
+        setCompositing(m_compositorWatcher->isCompositing());
     showOrHide(*overlay);
     if (replaced || change == WindowChange::Ordering || change == WindowChange::Level)
         restack();
@@ -449,12 +471,27 @@ void QtBackend::compositingMayHaveChanged()
     bool compositing = m_compositorWatcher->isCompositing();
     if (compositing == m_compositing)
         return;
-    m_compositing = compositing;
+    setCompositing(compositing);
     if (compositing)
         m_reportedNoCompositor = false;
     for (auto& [number, overlay] : m_overlays)
         showOrHide(*overlay);
     restack();
+}
+
+void QtBackend::setCompositing(bool compositing)
+{
+    if (compositing == m_compositing)
+        return;
+    m_compositing = compositing;
+    NotificationCenter::defaultCenter().post(TintAvailabilityDidChangeNotification);
+}
+
+std::optional<std::string> QtBackend::tintUnavailableReason() const
+{
+    if (m_compositing)
+        return std::nullopt;
+    return std::string(kTintNeedsCompositingManager);
 }
 
 void QtBackend::handleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
@@ -480,6 +517,9 @@ void QtBackend::restack()
         else if (auto top = m_topLevels.find(window->windowNumber()); top != m_topLevels.end())
             top->second->raise();
     }
+    // The window manager stacks our windows when it gets to it, other programs theirs at any time.
+    if (m_overlayStacking)
+        m_overlayStacking->overlaysDidChange();
 }
 
 int runApplication(int argc, char** argv, std::function<void()> didFinishLaunching, InstanceLock* instance)

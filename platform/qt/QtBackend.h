@@ -25,6 +25,7 @@ class InstanceLock;
 namespace ns::qt {
 
 class CompositorWatcher;
+class OverlayStacking;
 class OverlayWindow;
 class QtAlert;
 class QtColorPanel;
@@ -75,6 +76,8 @@ public:
 
     // Whether a compositing manager was running when last looked at (always true off X11).
     bool isCompositing() const { return m_compositing; }
+    // None while a compositing manager blends the overlays.
+    std::optional<std::string> tintUnavailableReason() const override;
 
     // The real window that shows the overlay panel with this number, if there is one.
     const OverlayWindow* overlayFor(std::uint64_t windowNumber) const;
@@ -93,6 +96,7 @@ private:
     void watchScreen(QScreen*);
     void scheduleScreenNotice();
     void compositingMayHaveChanged();
+    void setCompositing(bool);
     void showOrHide(OverlayWindow&);
     void restack();
     static void handleQtMessage(QtMsgType, const QMessageLogContext&, const QString&);
@@ -112,6 +116,8 @@ private:
     std::unique_ptr<SleepWatcher> m_sleepWatcher;
     std::unique_ptr<Tray> m_tray;
     std::map<std::uint64_t, std::unique_ptr<OverlayWindow>> m_overlays;
+    // Keeps the overlays above every other window (none off X11).
+    std::unique_ptr<OverlayStacking> m_overlayStacking;
     std::map<std::uint64_t, std::unique_ptr<TopLevelWindow>> m_topLevels;
     // By the number of the alert's own window, which the dialog shows in its place.
     std::map<std::uint64_t, std::unique_ptr<QtAlert>> m_alerts;

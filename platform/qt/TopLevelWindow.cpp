@@ -1,3 +1,4 @@
+#include <platform/qt/InputFocus.h>
 #include <platform/qt/PainterContext.h>
 #include <platform/qt/ScreenGeometry.h>
 #include <platform/qt/TaskbarHints.h>
@@ -376,12 +377,14 @@ void TopLevelWindow::focusChanged(bool in)
             window->makeKeyWindow();
         return;
     }
-    // NOTE: the window manager takes the focus for the length of a move or resize, an open menu
-    // takes it while it tracks, and the colour panel while the user picks; the window stays key.
+    // NOTE: the window manager takes the focus for the length of a move or resize (also one that
+    // never moves: a click on the title bar), an open menu takes it while it tracks, and the colour
+    // panel while the user picks; the window stays key. On X11 the server says where the focus is.
     auto* next = QGuiApplication::focusWindow();
     bool toMenu = next && next->type() == Qt::Popup;
     bool toPanel = next && next->property(KeepsOpenerKeyProperty).toBool();
-    if (m_drag != Drag::Desktop && !toMenu && !toPanel && window->isKeyWindow())
+    bool lost = m_display ? inputFocusIsElsewhere() : m_drag != Drag::Desktop && !toMenu && !toPanel;
+    if (lost && window->isKeyWindow())
         window->resignKeyWindow();
 }
 

@@ -1,3 +1,5 @@
+#include <platform/foundation/NotificationCenter.h>
+#include <platform/foundation/Notifications.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Backend.h>
 #include <platform/ui/Window.h>
@@ -87,6 +89,14 @@ void HeadlessBackend::activateApplication()
 {
     ++m_activations;
     Application::sharedApplication()->setActive(true);
+}
+
+void HeadlessBackend::setTintUnavailableReason(std::optional<std::string> reason)
+{
+    if (reason == m_tintUnavailableReason)
+        return;
+    m_tintUnavailableReason = std::move(reason);
+    NotificationCenter::defaultCenter().post(TintAvailabilityDidChangeNotification);
 }
 
 }

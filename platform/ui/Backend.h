@@ -113,6 +113,10 @@ public:
     virtual void setActivationPolicy(ActivationPolicy) { }
     // Brings the program to the front: its frontmost window is raised and gets the focus.
     virtual void activateApplication() { }
+    // Why the desktop cannot show the tint now (no compositing manager to blend it), in words for
+    // the user; none while it can. A change posts TintAvailabilityDidChangeNotification on the
+    // default centre.
+    virtual std::optional<std::string> tintUnavailableReason() const { return std::nullopt; }
 };
 
 // Its screens, waiting and opened addresses are the foundation's headless ones.
@@ -155,6 +159,9 @@ public:
     // Counts the activation; the application becomes active at once, as no desktop reports focus.
     void activateApplication() override;
     int activationCount() const { return m_activations; }
+    // What the desktop says stops the tint (tests); posts the change notice when it changes.
+    void setTintUnavailableReason(std::optional<std::string> reason);
+    std::optional<std::string> tintUnavailableReason() const override { return m_tintUnavailableReason; }
 
     // The headless backend in use, or nullptr when another backend is installed.
     static HeadlessBackend* active();
@@ -168,6 +175,7 @@ private:
     bool m_dark = false;
     std::vector<ActivationPolicy> m_activationPolicies;
     int m_activations = 0;
+    std::optional<std::string> m_tintUnavailableReason;
 };
 
 }

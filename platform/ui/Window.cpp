@@ -1,6 +1,7 @@
 #include <platform/foundation/Immortal.h>
 #include <platform/foundation/RunLoop.h>
 #include <platform/ui/Window.h>
+#include <platform/foundation/Screen.h>
 #include <platform/ui/Appearance.h>
 #include <platform/ui/Cursor.h>
 #include <platform/ui/Event.h>
@@ -168,8 +169,36 @@ void Window::applyFrame(Rect frame)
     changed(WindowChange::Frame);
 }
 
+Rect Window::constrainFrameRect(Rect frame) const
+{
+    if (!(m_styleMask & WindowStyleMaskTitled) || (m_styleMask & WindowStyleMaskFullScreen))
+        return frame;
+    auto screens = Screen::screens();
+    if (screens.empty())
+        return frame;
+    auto covered = [&](const std::shared_ptr<Screen>& screen) {
+        double w = std::min(frame.maxX(), screen->frame().maxX()) - std::max(frame.minX(), screen->frame().minX());
+        double h = std::min(frame.maxY(), screen->frame().maxY()) - std::max(frame.minY(), screen->frame().minY());
+        return w > 0 && h > 0 ? w * h : 0.0;
+    };
+    // The first of equals: the main screen when the window covers none.
+    auto screen = *std::max_element(screens.begin(), screens.end(), [&](const auto& a, const auto& b) { return covered(a) < covered(b); });
+    Rect visible = screen->visibleFrame();
+    auto within = [](double origin, double length, double low, double high) {
+        return length > high - low ? low : std::clamp(origin, low, high - length);
+    };
+    frame.origin.x = within(frame.minX(), frame.width(), visible.minX(), visible.maxX());
+    // Upwards: too tall a window shows its top, so the low bound is where its top meets the area's.
+    if (frame.height() > visible.height())
+        frame.origin.y = visible.maxY() - frame.height();
+    else
+        frame.origin.y = std::clamp(frame.minY(), visible.minY(), visible.maxY() - frame.height());
+    return frame;
+}
+
 void Window::setFrame(Rect frame, bool display, bool animate)
 {
+    frame = constrainFrameRect(frame);
     // A window off screen takes its frame at once: nobody would see the slide, and the window
     // would come on screen part of the way through it.
     if (!animate || !isVisible())
@@ -184,7 +213,7 @@ void Window::setContentSize(Size size)
 {
     Rect content = contentRectForFrameRect(m_frame, m_styleMask);
     content.size = size;
-    setFrame(frameRectForContentRect(content, m_styleMask), true);
+    setFrame(constrainFrameRect(frameRectForContentRect(content, m_styleMask)), true);
 }
 
 void Window::setMinSize(Size size)
@@ -712,6 +741,9 @@ void Window::orderFront(bool makeKey)
         return other && other->m_level <= m_level;
     });
     list.frontToBack.insert(place, { m_number, std::static_pointer_cast<Window>(shared_from_this()) });
+    // Placed where it can be seen, unless it is sliding there already.
+    if (Rect placed = constrainFrameRect(m_frame); placed != m_frame && !m_frameAnimation.lock())
+        setFrame(placed, true);
     m_visible = true;
     m_miniaturized = false;
     if (makeKey)
@@ -825,6 +857,7 @@ void WindowAnimator::setFrame(Rect frame, bool)
         return;
     if (auto running = window->m_frameAnimation.lock())
         running->cancel();
+    frame = window->constrainFrameRect(frame);
     Rect from = window->m_frame;
     // One step per point of the largest change: the frame moves only when what is shown moves.
     double levels = std::max({ 1.0, std::abs(frame.origin.x - from.origin.x), std::abs(frame.origin.y - from.origin.y),

@@ -138,6 +138,12 @@ public:
     void setFrame(Rect frame, bool display, bool animate);
     void setContentSize(Size size);
     static constexpr double AnimationResizeTime = 0.2;
+    // `frame` moved, for a titled window that is not full screen, into the visible area of the
+    // screen it covers most (the main screen when it covers none): a window larger than that area
+    // keeps its top-left corner there. Other windows keep it as it is. Ordering a titled window in,
+    // resizing its content and animated frame changes go through it; a plain setFrame (the
+    // desktop's own moves) does not.
+    Rect constrainFrameRect(Rect frame) const;
     unsigned styleMask() const { return m_styleMask; }
     void setStyleMask(unsigned mask);
     Size minSize() const { return m_minSize; }

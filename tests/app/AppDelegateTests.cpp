@@ -26,6 +26,8 @@
 #include <platform/ui/StatusBar.h>
 #include <platform/ui/StatusBarButton.h>
 
+#include <algorithm>
+
 namespace {
 
 enum class Mode { Button, View };
@@ -204,6 +206,34 @@ TEST_F(AppLaunchTest, WithTheScheduleOffEnableNowIsHiddenAndCannotTakeTheTintDow
     // Tinting off: hidden too, whatever it said before.
     choose("Disable Dusk Warden");
     EXPECT_TRUE(now->isHidden());
+// The desktop cannot show the tint (no compositing manager): the menu says so first, not as if
+// the tint were up, and stops saying so when it can again.
+TEST_F(AppLaunchTest, WhileTheDesktopCannotShowTheTintTheMenusFirstLineSaysWhy)
+{
+    auto* backend = ns::HeadlessBackend::active();
+    backend->setTintUnavailableReason("The tint needs a compositing manager");
+    clock->setNow(dw::test::localDate(2026, 3, 2, 13, 0));
+    seed("<key>scheduleEnabled</key><true/>");
+    launch();
+    auto menu = delegate->statusItemMenu();
+    auto reason = delegate->tintUnavailableMenuItem();
+    EXPECT_EQ(menu->itemAtIndex(0), reason);
+    EXPECT_EQ(reason->title(), "The tint needs a compositing manager");
+    EXPECT_FALSE(reason->isEnabled());
+    EXPECT_EQ(menu->itemAtIndex(1), delegate->scheduleMenuItem()) << "the schedule line comes under it";
+
+    backend->setTintUnavailableReason(std::nullopt);
+    EXPECT_FALSE(reason->menu());
+    EXPECT_EQ(menu->itemAtIndex(0), delegate->scheduleMenuItem());
+
+    // Back while the schedule line is out and in again: still first, once.
+    backend->setTintUnavailableReason("Another reason");
+    XSUserDefaults::standardUserDefaults()->setScheduleEnabled(false);
+    XSUserDefaults::standardUserDefaults()->setScheduleEnabled(true);
+    EXPECT_EQ(menu->itemAtIndex(0), reason);
+    EXPECT_EQ(reason->title(), "Another reason");
+    EXPECT_EQ(menu->itemAtIndex(1), delegate->scheduleMenuItem());
+    EXPECT_EQ(std::count(menu->items().begin(), menu->items().end(), reason), 1);
 }
 
 TEST_F(AppLaunchTest, EnableNowDuringAnOverrideAppliesItAndClearsPaused)

@@ -1,6 +1,8 @@
 // Small X and D-Bus clients for the desktop tests:
-//   background [R,G,B]   a window over the whole X screen (white unless given) that prints
-//                        "mapped" once shown and "click X Y" for every button press
+//   background [R,G,B] [fullscreen]
+//                        a window over the whole X screen (white unless given) that prints
+//                        "mapped" once shown and "click X Y" for every button press; with
+//                        "fullscreen" it asks the window manager for the full-screen state
 //   edid OUTPUT HEX      sets the EDID property of an XRandR output
 //   has-compositor [S]   waits up to S seconds (default 10) until a compositing manager runs
 //   wait-pixel X Y R,G,B TOLERANCE START_NS
@@ -10,6 +12,10 @@
 //                        prints "watching", then reads the pixel at X,Y without pause until it
 //                        shows BLENDED (R,G,B, within 2) or 10 s have passed, and prints
 //                        "opaque N ms" (how long it showed OPAQUE) and "blended" or "not blended"
+//   raise-loop R,G,B X Y W H
+//                        an unmanaged window of that colour and place that raises itself
+//                        whenever another window stands above it, printing "mapped" once shown
+//                        and "raised N" at each raise
 //   logind               owns org.freedesktop.login1 on the system bus and, for each line of
 //                        input, sends PrepareForSleep: "sleep" (true), "wake" (false), or
 //                        "impostor-sleep" (true, from a second connection that owns no name)
@@ -49,7 +55,7 @@ unsigned long pixelOf(const char* rgb)
     return ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
 }
 
-int background(const char* rgb)
+int background(const char* rgb, bool fullscreen)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -58,6 +64,11 @@ int background(const char* rgb)
     ::Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, DisplayWidth(display, screen),
         DisplayHeight(display, screen), 0, 0, pixelOf(rgb));
     XSelectInput(display, window, ButtonPressMask | StructureNotifyMask | ExposureMask);
+    if (fullscreen) {
+        Atom state = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+            reinterpret_cast<unsigned char*>(&state), 1);
+    }
     XMapWindow(display, window);
     while (true) {
         XEvent event;
@@ -66,6 +77,43 @@ int background(const char* rgb)
             say("mapped");
         else if (event.type == ButtonPress)
             say("click " + std::to_string(event.xbutton.x_root) + " " + std::to_string(event.xbutton.y_root));
+    }
+}
+
+int raiseLoop(const char* rgb, int x, int y, int width, int height)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 1;
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XSetWindowAttributes attributes {};
+    attributes.override_redirect = True;
+    attributes.background_pixel = pixelOf(rgb);
+    ::Window window = XCreateWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+        CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapWindow(display, window);
+    XSync(display, False);
+    say("mapped");
+    // NOTE: looked at every 10 ms: under a compositing manager the server sends no visibility notices.
+    long raises = 0;
+    while (true) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) || !children)
+            continue;
+        ::Window top = 0;
+        for (unsigned i = count; i-- > 0 && !top;) {
+            XWindowAttributes a {};
+            if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && a.c_class == InputOutput)
+                top = children[i];
+        }
+        XFree(children);
+        if (top && top != window) {
+            XRaiseWindow(display, window);
+            XSync(display, False);
+            say("raised " + std::to_string(++raises));
+        }
     }
 }
 
@@ -236,17 +284,19 @@ int main(int argc, char** argv)
 {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "background")
-        return background(argc > 2 ? argv[2] : nullptr);
+        return background(argc > 2 ? argv[2] : nullptr, argc > 3 && std::string(argv[3]) == "fullscreen");
     if (mode == "edid" && argc > 3)
         return setEdid(argv[2], argv[3]);
     if (mode == "logind")
         return logind(argc, argv);
+    if (mode == "raise-loop" && argc > 6)
+        return raiseLoop(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
     if (mode == "has-compositor")
         return hasCompositor(argc > 2 ? argv[2] : nullptr);
     if (mode == "watch-opaque" && argc > 5)
         return watchOpaque(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], argv[5]);
     if (mode == "wait-pixel" && argc > 6)
         return waitPixel(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], std::atoi(argv[5]), std::strtod(argv[6], nullptr));
-    std::fprintf(stderr, "usage: %s background [R,G,B] | edid OUTPUT HEX | logind | has-compositor [S] | wait-pixel X Y R,G,B TOLERANCE START_NS | watch-opaque X Y OPAQUE BLENDED\n", argv[0]);
+    std::fprintf(stderr, "usage: %s background [R,G,B] [fullscreen] | edid OUTPUT HEX | raise-loop R,G,B X Y W H | logind | has-compositor [S] | wait-pixel X Y R,G,B TOLERANCE START_NS | watch-opaque X Y OPAQUE BLENDED\n", argv[0]);
     return 2;
 }

@@ -391,13 +391,14 @@ bool StoryTest::chooseFromTrayMenu(const std::string& text)
 
 std::vector<TextLine> StoryTest::readText(const Rect& region, bool faint)
 {
-    // Enlarged, and for faint text (a menu's disabled items) with the light greys pulled apart:
-    // the OCR reads small interface text reliably only so.
+    // Enlarged, stretched from its darkest to its lightest grey (a menu under a strong tint is
+    // dim), and for faint text (a menu's disabled items) with the light greys pulled apart: the
+    // OCR reads small interface text reliably only so.
     constexpr int kScale = 4;
     auto shot = session.directory() / ("text-" + std::to_string(m_captures) + ".png");
     std::string crop = std::to_string(region.width) + "x" + std::to_string(region.height) + "+" + std::to_string(region.x) + "+" + std::to_string(region.y);
     session.run({ "import", "-window", "root", "-crop", crop, "+repage", shot.string() });
-    session.run({ "convert", shot.string(), "-resize", std::to_string(kScale * 100) + "%", "-colorspace", "Gray", "-level", faint ? "70%,95%" : "0%,100%", shot.string() });
+    session.run({ "convert", shot.string(), "-resize", std::to_string(kScale * 100) + "%", "-colorspace", "Gray", "-auto-level", "-level", faint ? "70%,95%" : "0%,100%", shot.string() });
     // Sparse text: lines stay apart where a window sets words side by side in columns.
     std::istringstream rows(capture({ "tesseract", shot.string(), "-", "--psm", "11", "tsv" }));
     std::error_code ignored;

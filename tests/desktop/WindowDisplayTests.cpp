@@ -265,6 +265,23 @@ TEST_F(WindowDisplayTest, KeyStatusFollowsTheRealFocus)
     EXPECT_TRUE(seen.key) << describe(seen);
 }
 
+// A press and release on the title bar (no move) is the window manager's move that never moved:
+// its grab takes the focus for a moment, and the window stays key.
+TEST_F(WindowDisplayTest, AClickOnTheTitleBarUnderOpenboxLeavesTheWindowKey)
+{
+    ASSERT_NO_FATAL_FAILURE(openWindow(true));
+    ASSERT_TRUE(waitUntil([&] { return frame().key; }));
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(xdotool("mousemove 300 289 click 1"), 0);
+        // Whatever the grab does to the focus has happened once the window manager is active on it again.
+        ASSERT_TRUE(session.waitForActiveWindow("Probe")) << session.activeWindowTitle();
+        ASSERT_EQ(xdotool("sleep 0.3"), 0);
+        Frame seen = frame();
+        EXPECT_TRUE(seen.key && seen.visible) << "click " << i + 1 << ": " << describe(seen);
+    }
+    EXPECT_EQ(probe->count("probe: resigned key"), 0u) << probe->output();
+}
+
 // Not a goal check: loose bounds that catch a window that is slow or heavy beyond doubt; the
 // measured values are printed.
 TEST_F(WindowDisplayTest, TheFirstFrameIsOnScreenSoonAndTheProgramStaysSmall)

@@ -37,6 +37,8 @@ std::vector<Picture> corvennaPictures();
 void writeSwitchImages(const std::filesystem::path& folder);
 // Draws the six status icons at 1x and 2x into `folder` (NAME.png, NAME@2x.png).
 void writeStatusIcons(const std::filesystem::path& folder);
+// The program's icon, app-icon-N.png for the sizes of the desktop's icon theme.
+void writeApplicationIcons(const std::filesystem::path& folder);
 
 // The picture of that name; throws when there is none.
 Picture pictureNamed(const std::string& name, const std::filesystem::path& scratch);

@@ -1,7 +1,7 @@
 // Renders every picture through the painter context on Qt's offscreen platform into
-// FOLDER/NAME@1x.png and FOLDER/NAME@2x.png, and prints their paths. With --switch-images or
-// --status-icons it renders the switch's images or the status icons into FOLDER instead (they
-// live in resources/).
+// FOLDER/NAME@1x.png and FOLDER/NAME@2x.png, and prints their paths. With --switch-images,
+// --status-icons or --app-icons it renders the switch's images, the status icons or the program's
+// icon into FOLDER instead (they live in resources/).
 #include "Pictures.h"
 
 #include <platform/qt/QtFontMetrics.h>
@@ -18,8 +18,9 @@ int main(int argc, char** argv)
     std::string option = argc == 3 ? argv[1] : "";
     bool switchImages = option == "--switch-images";
     bool statusIcons = option == "--status-icons";
-    if (argc != 2 && !switchImages && !statusIcons) {
-        std::fprintf(stderr, "usage: %s [--switch-images | --status-icons] FOLDER\n", argv[0]);
+    bool appIcons = option == "--app-icons";
+    if (argc != 2 && !switchImages && !statusIcons && !appIcons) {
+        std::fprintf(stderr, "usage: %s [--switch-images | --status-icons | --app-icons] FOLDER\n", argv[0]);
         return 2;
     }
     std::filesystem::path folder = argv[argc - 1];
@@ -39,6 +40,10 @@ int main(int argc, char** argv)
     }
     if (statusIcons) {
         dw::pictures::writeStatusIcons(folder);
+        return 0;
+    }
+    if (appIcons) {
+        dw::pictures::writeApplicationIcons(folder);
         return 0;
     }
 

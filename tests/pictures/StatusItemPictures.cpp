@@ -11,6 +11,7 @@
 #include <platform/foundation/System.h>
 #include <platform/ui/Window.h>
 #include <platform/graphics/BezierPath.h>
+#include <platform/graphics/Gradient.h>
 #include <platform/qt/PainterContext.h>
 #include <platform/ui/StatusBar.h>
 #include <platform/ui/StatusBarButton.h>
@@ -170,6 +171,29 @@ void writeStatusIcons(const std::filesystem::path& folder)
             image.setDevicePixelRatio(1);
             image.save(QString::fromStdString(file.string()));
         }
+    }
+}
+
+// The program's own icon: the moon and its star in amber on a rounded square of evening sky,
+// drawn on a 64-point grid and rendered at each size the icon theme asks for.
+void writeApplicationIcons(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    constexpr double grid = 64;
+    for (int pixels : { 16, 22, 24, 32, 48, 64, 128, 256, 512 }) {
+        auto file = folder / ("app-icon-" + std::to_string(pixels) + ".png");
+        auto image = qt::PainterContext::render({ grid, grid }, pixels / grid, [&](GraphicsContext& context) {
+            auto tile = BezierPath::roundedRect(makeRect(2, 2, grid - 4, grid - 4), 13, 13);
+            Gradient sky({ Color::deviceRGB(0.10, 0.12, 0.30, 1), Color::deviceRGB(0.30, 0.22, 0.46, 1) });
+            context.drawGradient(sky, tile, 90);
+            context.saveGraphicsState();
+            // The tray's 18-point glyph, three times as large, in the middle of the tile.
+            context.concat(AffineTransform::scale(2.9, 2.9).appending(AffineTransform::translation(5.5, 5.5)));
+            icon(context, amber(), Look::Filled);
+            context.restoreGraphicsState();
+        });
+        image.setDevicePixelRatio(1);
+        image.save(QString::fromStdString(file.string()));
     }
 }
 

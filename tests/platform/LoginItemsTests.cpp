@@ -138,6 +138,7 @@ TEST_F(LoginItemsFileTest, EnablingWritesAnEntryThatStartsThisProgramAndDisablin
     EXPECT_EQ(firstLine, "[Desktop Entry]");
     EXPECT_EQ(keys["Type"], "Application");
     EXPECT_EQ(keys["Name"], "Dusk Warden");
+    EXPECT_EQ(keys["Icon"], "com.norvale.duskwarden") << "the installed icon's name";
     EXPECT_EQ(execArguments(keys["Exec"]), std::vector<std::string> { fs::read_symlink("/proc/self/exe").string() });
 
     // Enabling again replaces the entry; disabling an absent entry is no failure.

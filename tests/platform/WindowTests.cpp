@@ -196,6 +196,64 @@ TEST_F(WindowTest, BackendIsToldOfEveryChangeAndOnlyOfChanges)
     EXPECT_EQ(window->collectionBehavior(), 1u);
 }
 
+// A short main screen whose top 28 points are a panel's, and a larger screen to its right.
+class WindowPlacementTest : public dw::test::HeadlessTest {
+protected:
+    WindowPlacementTest()
+    {
+        HeadlessBackend::active()->setScreens({
+            { makeRect(0, 0, 1366, 768), 1, {}, makeRect(0, 0, 1366, 740) },
+            { makeRect(1366, 0, 1920, 1080), 2, {} },
+        });
+    }
+    static std::shared_ptr<Window> make(Rect frame, unsigned mask = WindowStyleMaskTitled | WindowStyleMaskClosable)
+    {
+        auto window = Window::make(frame, mask, BackingStoreType::Buffered, true);
+        window->setFrame(frame, false);
+        return window;
+    }
+};
+
+TEST_F(WindowPlacementTest, ATitledWindowComesOnScreenWithinTheVisibleAreaOfTheScreenItCoversMost)
+{
+    const struct {
+        const char* what;
+        Rect frame;
+        Rect placed;
+    } cases[] = {
+        { "its top above the panel", makeRect(200, 200, 640, 574), makeRect(200, 166, 640, 574) },
+        { "below the bottom", makeRect(100, -50, 400, 300), makeRect(100, 0, 400, 300) },
+        { "past the right edge", makeRect(1000, 100, 400, 300), makeRect(966, 100, 400, 300) },
+        { "larger than the area: its top-left corner shows", makeRect(50, 50, 1500, 900), makeRect(0, -160, 1500, 900) },
+        { "on the second screen, above its top", makeRect(1500, 1000, 400, 300), makeRect(1500, 780, 400, 300) },
+        { "on no screen: the main one", makeRect(-3000, -3000, 400, 300), makeRect(0, 0, 400, 300) },
+        { "already within", makeRect(10, 10, 400, 300), makeRect(10, 10, 400, 300) },
+    };
+    for (const auto& c : cases) {
+        auto window = make(c.frame);
+        window->makeKeyAndOrderFront();
+        EXPECT_EQ(window->frame(), c.placed) << c.what;
+        auto borderless = make(c.frame, WindowStyleMaskBorderless);
+        borderless->orderFrontRegardless();
+        EXPECT_EQ(borderless->frame(), c.frame) << c.what << ", borderless";
+    }
+}
+
+TEST_F(WindowPlacementTest, ResizingAndSlidingStayWithinButTheDesktopsOwnMovesAreKept)
+{
+    auto window = make(makeRect(100, 100, 400, 300));
+    window->makeKeyAndOrderFront();
+    // Grows upwards under the panel: it moves down instead.
+    window->setContentSize({ 400, 700 });
+    EXPECT_EQ(window->frame(), makeRect(100, 18, 400, 722));
+    window->setFrame(makeRect(1000, 300, 400, 300), true, true);
+    ns::RunLoop::main().runFor(Window::AnimationResizeTime + 0.05);
+    EXPECT_EQ(window->frame(), makeRect(966, 300, 400, 300)) << "the slide ends within";
+    // What a window manager reports of the user's drag stands.
+    window->setFrame(makeRect(1200, 600, 400, 300), true);
+    EXPECT_EQ(window->frame(), makeRect(1200, 600, 400, 300));
+}
+
 class HeadlessScreensTest : public dw::test::HeadlessTest { };
 
 TEST_F(HeadlessScreensTest, AttachingAndDetachingPostTheScreenChange)
