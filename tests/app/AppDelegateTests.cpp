@@ -206,6 +206,8 @@ TEST_F(AppLaunchTest, WithTheScheduleOffEnableNowIsHiddenAndCannotTakeTheTintDow
     // Tinting off: hidden too, whatever it said before.
     choose("Disable Dusk Warden");
     EXPECT_TRUE(now->isHidden());
+}
+
 // The desktop cannot show the tint (no compositing manager): the menu says so first, not as if
 // the tint were up, and stops saying so when it can again.
 TEST_F(AppLaunchTest, WhileTheDesktopCannotShowTheTintTheMenusFirstLineSaysWhy)
