@@ -126,6 +126,9 @@ public:
     virtual void setActivationPolicy(ActivationPolicy) { }
     // Brings the program to the front: its frontmost window is raised and gets the focus.
     virtual void activateApplication() { }
+    // Why the desktop cannot show the tint now, in words for the user; none when it can. A change
+    // posts TintAvailabilityDidChangeNotification. Headless: none.
+    virtual std::optional<std::string> tintUnavailableReason() const { return std::nullopt; }
 };
 
 class HeadlessBackend final : public Backend {

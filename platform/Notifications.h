@@ -7,5 +7,7 @@ namespace ns {
 inline constexpr const char* ApplicationDidChangeScreenParametersNotification = "NSApplicationDidChangeScreenParametersNotification";
 inline constexpr const char* WorkspaceWillSleepNotification = "NSWorkspaceWillSleepNotification";
 inline constexpr const char* WorkspaceDidWakeNotification = "NSWorkspaceDidWakeNotification";
+// The backend's tintUnavailableReason changed (default centre, no object).
+inline constexpr const char* TintAvailabilityDidChangeNotification = "NSTintAvailabilityDidChangeNotification";
 
 }

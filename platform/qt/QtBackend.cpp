@@ -12,6 +12,7 @@
 #include <platform/qt/TopLevelWindow.h>
 #include <platform/qt/Tray.h>
 #include <platform/qt/X11Display.h>
+#include <platform/qt/wayland/WaylandTint.h>
 
 #include <platform/InstanceLock.h>
 #include <platform/Log.h>
@@ -113,6 +114,12 @@ QtBackend::QtBackend(int argc, char** argv)
         m_compositing = m_compositorWatcher->isCompositing();
     }
 
+    // Wayland: how the overlays are shown, or why they are not.
+    std::vector<std::string> screenNames;
+    for (auto* screen : QGuiApplication::screens())
+        screenNames.push_back(screen->name().toStdString());
+    m_wayland = WaylandTint::start(m_display, m_x11Screen, screenNames);
+
     m_tray = std::make_unique<Tray>(m_display, m_x11Screen);
     m_application->installNativeEventFilter(m_tray.get());
     QObject::connect(m_application.get(), &QGuiApplication::focusWindowChanged, m_connections.get(), [this] { focusMoved(true); });
@@ -138,6 +145,9 @@ void QtBackend::watchSleep()
 
 void QtBackend::flush()
 {
+    // Wayland: the layer surfaces' requests go on our own connection.
+    if (m_wayland)
+        m_wayland->flush();
     // NOTE: the overlays' requests go through Xlib, whose buffer xcb_flush alone does not empty.
     if (m_display)
         XFlush(m_display);
@@ -165,6 +175,7 @@ QtBackend::~QtBackend()
     m_topLevels.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_overlays.clear();
+    m_wayland.reset();
     m_tray.reset();
     m_sleepWatcher.reset();
     m_compositorWatcher.reset();
@@ -227,6 +238,9 @@ std::vector<ScreenRecord> QtBackend::screens() const
         record.displayNumber = displayNumberFor(name);
         if (auto info = m_displayInfo.find(name); info != m_displayInfo.end())
             record.info = info->second;
+        // Wayland: no EDID through XWayland; the compositor names the output by make and model.
+        else if (auto described = m_wayland ? m_wayland->displayInfoFor(name, screen->geometry()) : std::nullopt)
+            record.info = *described;
         records.push_back(std::move(record));
     }
     return records;
@@ -272,12 +286,18 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
             focusMoved(false);
         return;
     }
+    // Wayland: layer surfaces, or nothing where the tint cannot be shown safely.
+    if (m_wayland && m_wayland->mode() == WaylandOverlayMode::LayerShell)
+        return m_wayland->apply(window, mainScreenGeometry());
+    if (m_wayland && m_wayland->mode() == WaylandOverlayMode::Hidden)
+        return;
     auto& overlay = m_overlays[window.windowNumber()];
     // NOTE: Qt does not give a shown window its input back when the flag is cleared, so a change
     // of the setting gets a new window, made with the right flags from the start.
     bool replaced = !overlay || overlay->passesClicks() != window.ignoresMouseEvents();
     if (replaced)
-        overlay = std::make_unique<OverlayWindow>(m_display, m_x11Screen, window.ignoresMouseEvents());
+        overlay = std::make_unique<OverlayWindow>(m_display, m_x11Screen, window.ignoresMouseEvents(),
+            m_wayland && m_wayland->mode() == WaylandOverlayMode::PerPixelAlpha);
     overlay->apply(window, mainScreenGeometry());
     // Looked at afresh when an overlay is about to appear; while it is up, the watcher's notices
     // keep this current.
@@ -313,6 +333,8 @@ void QtBackend::cursorDidChange(const Cursor&)
 void QtBackend::windowWillBeDestroyed(std::uint64_t windowNumber)
 {
     m_overlays.erase(windowNumber);
+    if (m_wayland)
+        m_wayland->remove(windowNumber);
     m_alerts.erase(windowNumber);
     dropTopLevel(windowNumber);
 }
@@ -379,6 +401,11 @@ void QtBackend::activateApplication()
         it->second->requestActivate();
         return;
     }
+}
+
+std::optional<std::string> QtBackend::tintUnavailableReason() const
+{
+    return m_wayland ? m_wayland->unavailableReason() : std::nullopt;
 }
 
 void QtBackend::focusMoved(bool focusEvent)
