@@ -119,7 +119,7 @@ std::unique_ptr<WaylandTint> WaylandTint::start(Display* display, int screen, co
         why = why.substr(3);
     tint->m_reason = "This desktop cannot show the tint: " + who + " " + why
         + ", and through XWayland the tint would cover the screen in solid colour or catch the clicks";
-    log("%s%s", kLogPrefix, tint->m_reason->c_str());
+    log("%@%@", std::string(kLogPrefix), *tint->m_reason);
     // NOTE: posted from the main queue: the application delegate observes once it has launched.
     RunLoop::main().async([] { NotificationCenter::defaultCenter().post(TintAvailabilityDidChangeNotification); });
     return tint;
