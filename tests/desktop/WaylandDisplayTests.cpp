@@ -192,6 +192,26 @@ TEST_F(WaylandDisplayTest, OnSwayTheIdleProgramDoesNotWakeFor30Seconds)
     expectCleanQuit(*program);
 }
 
+TEST_F(WaylandDisplayTest, WhenSwayGoesAwayTheProgramEndsPlainly)
+{
+    ASSERT_NO_FATAL_FAILURE(start(Compositor::Sway));
+    if (IsSkipped())
+        return;
+    auto background = session->pixel(100, 100);
+    ASSERT_TRUE(background);
+    // Qt (or our connection) ends the program from deep inside: what a leak check says then means nothing.
+    auto* program = session->startProgram(true, { "ASAN_OPTIONS=detect_leaks=0" });
+    ASSERT_TRUE(program);
+    ASSERT_TRUE(waitUntil([&] { auto p = session->pixel(100, 100); return p && !isClose(*p, *background, 2); })) << program->output();
+    session->stopCompositor();
+    auto status = program->waitForExit();
+    ASSERT_TRUE(status) << program->output();
+    EXPECT_LT(*status, 128) << "ended by a signal: " << program->output();
+    auto log = program->output();
+    EXPECT_TRUE(log.find("The connection to the Wayland compositor is lost") != std::string::npos
+        || log.find("The connection to the X server is lost") != std::string::npos) << log;
+}
+
 TEST_F(WaylandDisplayTest, OnSwaysXWaylandWithTheX11PathForcedNoOpaquePixelEverShows)
 {
     ASSERT_NO_FATAL_FAILURE(start(Compositor::Sway));

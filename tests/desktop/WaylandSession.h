@@ -52,6 +52,8 @@ public:
     // A pixel of the screen as shown.
     std::optional<Rgb> pixel(int x, int y) const;
     bool waitForPixel(int x, int y, const Rgb& expected, int tolerance = 2, Rgb* seen = nullptr) const;
+    // Ends the compositor (and with it its XWayland).
+    void stopCompositor() { m_pointer.reset(); m_server.reset(); }
     // sway only: a command through its IPC socket (swaymsg).
     bool swaymsg(const std::vector<std::string>& words);
 
