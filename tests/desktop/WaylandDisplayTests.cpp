@@ -192,6 +192,39 @@ TEST_F(WaylandDisplayTest, OnSwayTheIdleProgramDoesNotWakeFor30Seconds)
     expectCleanQuit(*program);
 }
 
+TEST_F(WaylandDisplayTest, OnSwayTheTintTakenDownForSleepComesBackAtWake)
+{
+    ASSERT_NO_FATAL_FAILURE(start(Compositor::Sway));
+    if (IsSkipped())
+        return;
+    // A private system bus with a stand-in for logind (beside an X server this test does not use).
+    DesktopSession bus;
+    ASSERT_TRUE(bus.isRunning() && bus.startSystemBus());
+    auto* logind = bus.startClient("logind", { helperPath(), "logind" }, true);
+    ASSERT_TRUE(logind && logind->waitForOutput("owned")) << (logind ? logind->output() : "");
+    for (auto& entry : bus.environment()) {
+        if (entry.starts_with("DBUS_SYSTEM_BUS_ADDRESS="))
+            session->useSystemBus(entry.substr(entry.find('=') + 1));
+    }
+    // A second output that no window covers (the main window opens over the first).
+    ASSERT_TRUE(session->swaymsg({ "create_output" }));
+    ASSERT_TRUE(session->waitForPixel(1280 + 100, 100, kSwayBackground));
+    auto* program = session->startProgram();
+    ASSERT_TRUE(program);
+    Rgb seen;
+    ASSERT_TRUE(session->waitForPixel(1280 + 100, 100, tinted(0.2, kSwayBackground), 2, &seen)) << describe(seen) << program->output();
+    // The program joins the bus after its first frame: logind says it until the tint goes.
+    bool down = false;
+    for (int attempt = 0; attempt < 10 && !down; ++attempt) {
+        logind->send("sleep");
+        down = waitUntil([&] { auto p = session->pixel(1280 + 100, 100); return p && isClose(*p, kSwayBackground, 2); }, std::chrono::seconds(1));
+    }
+    EXPECT_TRUE(down) << "the tint stayed up for sleep: " << program->output();
+    logind->send("wake");
+    EXPECT_TRUE(session->waitForPixel(1280 + 100, 100, tinted(0.2, kSwayBackground), 2, &seen)) << describe(seen) << program->output();
+    expectCleanQuit(*program);
+}
+
 TEST_F(WaylandDisplayTest, WhenSwayGoesAwayTheProgramEndsPlainly)
 {
     ASSERT_NO_FATAL_FAILURE(start(Compositor::Sway));
@@ -257,7 +290,7 @@ TEST_F(WaylandDisplayTest, OnWestonNoOverlayShowsAndTheLogSaysWhy)
     expectCleanQuit(*program);
 }
 
-TEST_F(WaylandDisplayTest, OnMutterThePerPixelAlphaOverlayBlendsAndLetsClicksThrough)
+TEST_F(WaylandDisplayTest, OnMutterThePerPixelAlphaOverlayBlendsLetsClicksThroughAndStaysAboveAFullscreenWindow)
 {
     ASSERT_NO_FATAL_FAILURE(start(Compositor::Mutter, 800, 600));
     if (IsSkipped())
@@ -271,6 +304,11 @@ TEST_F(WaylandDisplayTest, OnMutterThePerPixelAlphaOverlayBlendsAndLetsClicksThr
     EXPECT_TRUE(session->waitForPixel(400, 300, tinted(0.2), 2, &seen)) << describe(seen) << program->output();
     ASSERT_TRUE(session->click(400, 300, 10));
     EXPECT_TRUE(window->waitForOutput("click 10")) << window->output();
+    // A window made full screen afterwards stays beneath.
+    auto* fullscreen = session->startWhiteWindow(true);
+    ASSERT_TRUE(fullscreen);
+    EXPECT_TRUE(session->waitForPixel(400, 300, tinted(0.2), 2, &seen)) << describe(seen);
+    EXPECT_TRUE(session->waitForPixel(20, 580, tinted(0.2), 2, &seen)) << describe(seen);
     EXPECT_EQ(program->output().find("No tint"), std::string::npos) << program->output();
     expectCleanQuit(*program);
 }

@@ -248,7 +248,8 @@ bool WaylandSession::startNested(Compositor compositor, int width, int height)
 std::vector<std::string> WaylandSession::environment(bool native) const
 {
     std::vector<std::string> env = { "PATH=/usr/bin:/bin", "HOME=" + m_directory.string(), "XDG_RUNTIME_DIR=" + m_clientRuntime.string(),
-        "DISPLAY=" + m_xwaylandDisplay, "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (m_directory / "no-system-bus").string(),
+        "DISPLAY=" + m_xwaylandDisplay,
+        "DBUS_SYSTEM_BUS_ADDRESS=" + (m_systemBus.empty() ? "unix:path=" + (m_directory / "no-system-bus").string() : m_systemBus),
         "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (m_directory / "no-session-bus").string(), "LC_ALL=C.UTF-8",
         "DW_LAYOUT=" + std::to_string(m_width) + "x" + std::to_string(m_height) };
     if (native)

@@ -52,6 +52,8 @@ public:
     // A pixel of the screen as shown.
     std::optional<Rgb> pixel(int x, int y) const;
     bool waitForPixel(int x, int y, const Rgb& expected, int tolerance = 2, Rgb* seen = nullptr) const;
+    // The system bus for the clients started from now on ("unix:path=..."), in place of none.
+    void useSystemBus(std::string address) { m_systemBus = std::move(address); }
     // Ends the compositor (and with it its XWayland).
     void stopCompositor() { m_pointer.reset(); m_server.reset(); }
     // sway only: a command through its IPC socket (swaymsg).
@@ -70,6 +72,7 @@ private:
     std::string m_xwaylandDisplay;
     std::string m_xauthority;
     std::string m_hostDisplay;             // the Xvfb that weston or mutter runs in
+    std::string m_systemBus;
     int m_width = 0, m_height = 0;
     bool m_running = false;
     std::string m_failure;

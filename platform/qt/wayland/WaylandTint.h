@@ -71,7 +71,7 @@ private:
 // programs gives itself, else the desktop's name, else none.
 std::optional<std::string> compositorName(_XDisplay*, int screen);
 // Whether X windows blended per pixel show right and let clicks through on this compositor
-// (measured: mutter yes; weston shows nothing and catches clicks; sway catches clicks).
+// (measured: mutter yes; weston shows no such window at all; sway blends it but catches clicks).
 bool blendsPerPixelAlphaWithClicksThrough(const std::string& windowManagerName);
 
 }
