@@ -114,13 +114,13 @@ TEST_F(WaylandDisplayTest, OnSwayAnOutputAddedWhileRunningIsTintedAndScreensAreN
     ASSERT_NO_FATAL_FAILURE(start(Compositor::Sway));
     if (IsSkipped())
         return;
-    auto background = session->pixel(100, 100);
+    auto background = session->pixel(300, 500);
     ASSERT_TRUE(background);
     auto* program = session->startProgram();
     ASSERT_TRUE(program);
     Rgb seen;
     // Without a tray the main window opens at start, over the first output: tinted too.
-    ASSERT_TRUE(waitUntil([&] { auto p = session->pixel(100, 100); return p && !isClose(*p, *background, 2); })) << program->output();
+    ASSERT_TRUE(waitUntil([&] { auto p = session->pixel(300, 500); return p && !isClose(*p, *background, 2); })) << program->output();
 
     // sway lays a new output to the right of the first.
     ASSERT_TRUE(session->swaymsg({ "create_output" }));
@@ -172,16 +172,42 @@ TEST_F(WaylandDisplayTest, OnSwayAFadeCommitsOncePerLevelAndMemoryStaysFlatWithF
     expectCleanQuit(*big);
 }
 
+TEST_F(WaylandDisplayTest, OnSwayANewColourIsShownAtOnceAndPanelsOrderedOutLeaveTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(start(Compositor::Sway));
+    if (IsSkipped())
+        return;
+    auto* probe = session->startProbe({ "--alpha", "0.5" });
+    ASSERT_TRUE(probe);
+    Rgb seen;
+    // Away from the pointer, which a new seat shows near the top left.
+    ASSERT_TRUE(session->waitForPixel(300, 500, blend(kBlue[0], kBlue[1], kBlue[2], 0.5, kSwayBackground), 2, &seen))
+        << describe(seen) << " " << session->screenshot("tint");
+    // Each colour is a pool of its own; the ones before go once the compositor gives their buffers back.
+    for (int i = 0; i < 20; ++i)
+        probe->send(i % 2 ? "color 0,0,1" : "color 1,0,0");
+    probe->send("color 0,1,0");
+    ASSERT_TRUE(probe->waitForOutput("probe: color 0,1,0"));
+    EXPECT_TRUE(session->waitForPixel(300, 500, blend(0, 1, 0, 0.5, kSwayBackground), 2, &seen)) << describe(seen);
+    probe->send("hide");
+    EXPECT_TRUE(session->waitForPixel(300, 500, kSwayBackground, 2, &seen)) << describe(seen);
+    probe->send("alpha 0.3");
+    ASSERT_TRUE(probe->waitForOutput("probe: alpha 0.30"));
+    EXPECT_TRUE(isClose(session->pixel(300, 500).value_or(Rgb {}), kSwayBackground, 2));
+    probe->send("quit");
+    EXPECT_EQ(probe->waitForExit(), 0) << probe->output();
+}
+
 TEST_F(WaylandDisplayTest, OnSwayTheIdleProgramDoesNotWakeFor30Seconds)
 {
     ASSERT_NO_FATAL_FAILURE(start(Compositor::Sway));
     if (IsSkipped())
         return;
-    auto background = session->pixel(100, 100);
+    auto background = session->pixel(300, 500);
     ASSERT_TRUE(background);
     auto* program = session->startProgram();
     ASSERT_TRUE(program);
-    ASSERT_TRUE(waitUntil([&] { auto p = session->pixel(100, 100); return p && !isClose(*p, *background, 2); })) << program->output();
+    ASSERT_TRUE(waitUntil([&] { auto p = session->pixel(300, 500); return p && !isClose(*p, *background, 2); })) << program->output();
     // Let the start settle (the bus look-ups, the first frame's answers).
     std::this_thread::sleep_for(std::chrono::seconds(2));
     long before = wakeUps(*program);
@@ -230,12 +256,12 @@ TEST_F(WaylandDisplayTest, WhenSwayGoesAwayTheProgramEndsPlainly)
     ASSERT_NO_FATAL_FAILURE(start(Compositor::Sway));
     if (IsSkipped())
         return;
-    auto background = session->pixel(100, 100);
+    auto background = session->pixel(300, 500);
     ASSERT_TRUE(background);
     // Qt (or our connection) ends the program from deep inside: what a leak check says then means nothing.
     auto* program = session->startProgram(true, { "ASAN_OPTIONS=detect_leaks=0" });
     ASSERT_TRUE(program);
-    ASSERT_TRUE(waitUntil([&] { auto p = session->pixel(100, 100); return p && !isClose(*p, *background, 2); })) << program->output();
+    ASSERT_TRUE(waitUntil([&] { auto p = session->pixel(300, 500); return p && !isClose(*p, *background, 2); })) << program->output();
     session->stopCompositor();
     auto status = program->waitForExit();
     ASSERT_TRUE(status) << program->output();

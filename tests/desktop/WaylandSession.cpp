@@ -363,6 +363,16 @@ bool WaylandSession::waitForPixel(int x, int y, const Rgb& expected, int toleran
     });
 }
 
+std::filesystem::path WaylandSession::screenshot(const std::string& name) const
+{
+    auto file = m_directory / (name + ".png");
+    if (m_compositor == Compositor::Sway)
+        runToEnd({ "grim", file.string() }, { "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + m_clientRuntime.string(), "WAYLAND_DISPLAY=" + m_waylandSocket });
+    else
+        runToEnd({ "import", "-window", "root", file.string() }, { "PATH=/usr/bin:/bin", "DISPLAY=" + m_hostDisplay });
+    return file;
+}
+
 bool WaylandSession::swaymsg(const std::vector<std::string>& words)
 {
     auto socket = socketIn(m_runtime, "sway-ipc.");

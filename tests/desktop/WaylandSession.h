@@ -52,6 +52,8 @@ public:
     // A pixel of the screen as shown.
     std::optional<Rgb> pixel(int x, int y) const;
     bool waitForPixel(int x, int y, const Rgb& expected, int tolerance = 2, Rgb* seen = nullptr) const;
+    // Saves the whole screen as NAME.png in the session's folder (kept when the test fails).
+    std::filesystem::path screenshot(const std::string& name) const;
     // The system bus for the clients started from now on ("unix:path=..."), in place of none.
     void useSystemBus(std::string address) { m_systemBus = std::move(address); }
     // Ends the compositor (and with it its XWayland).
