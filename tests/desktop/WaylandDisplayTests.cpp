@@ -143,7 +143,8 @@ TEST_F(WaylandDisplayTest, OnSwayAFadeCommitsOncePerLevelAndMemoryStaysFlatWithF
     auto* probe = session->startProbe({ "--alpha", "0.2" }, { "WAYLAND_DEBUG=client" });
     ASSERT_TRUE(probe);
     Rgb seen;
-    ASSERT_TRUE(probe->waitForOutput("zwlr_layer_surface_v1@")) << probe->output();
+    // The fade's count begins once the tint is on screen (the surface's first commits are done).
+    ASSERT_TRUE(session->waitForPixel(300, 500, tinted(0.2, kSwayBackground), 2, &seen)) << describe(seen);
     std::size_t before = commits(*probe);
     probe->send("fade 0.6 1");
     ASSERT_TRUE(probe->waitForOutput("probe: faded to 0.60"));
@@ -168,7 +169,10 @@ TEST_F(WaylandDisplayTest, OnSwayAFadeCommitsOncePerLevelAndMemoryStaysFlatWithF
     ASSERT_TRUE(session->waitForPixel(3 * 3840 + 100, 100, tinted(0.2, *background), 2, &seen)) << describe(seen);
     long large = statusField(big->pid(), "VmRSS", false);
     std::printf("figures: resident memory %ld kB on one 1280 x 800 output, %ld kB on four 3840 x 2160\n", small, large);
+#ifndef DW_SANITIZED
+    // (The sanitizers' quarantine of freed memory makes resident memory say nothing of the overlays.)
     EXPECT_LT(std::abs(large - small), 1024);
+#endif
     expectCleanQuit(*big);
 }
 
@@ -308,10 +312,17 @@ TEST_F(WaylandDisplayTest, OnWestonNoOverlayShowsAndTheLogSaysWhy)
     ASSERT_TRUE(program);
     ASSERT_TRUE(program->waitForOutput(kNoTintLine)) << program->output();
     EXPECT_NE(program->output().find("Weston WM"), std::string::npos) << program->output();
-    for (int i = 0; i < 5; ++i) {
-        auto seen = session->pixel(300, 300);
-        ASSERT_TRUE(seen);
-        EXPECT_TRUE(isClose(*seen, kWhite, 2)) << describe(*seen);
+    // Without a tray the main window opens somewhere over the white one: an overlay would change
+    // every point, so some stay white, and none shows the tint's solid colour.
+    for (int look = 0; look < 5; ++look) {
+        int white = 0;
+        for (auto [x, y] : std::initializer_list<std::pair<int, int>> { { 150, 150 }, { 700, 150 }, { 150, 550 }, { 700, 550 }, { 400, 300 } }) {
+            auto seen = session->pixel(x, y);
+            ASSERT_TRUE(seen);
+            EXPECT_FALSE(isClose(*seen, kOpaqueBlue, 8)) << describe(*seen);
+            white += isClose(*seen, kWhite, 2);
+        }
+        EXPECT_GT(white, 0) << session->screenshot("weston");
     }
     expectCleanQuit(*program);
 }
