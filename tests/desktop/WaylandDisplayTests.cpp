@@ -285,7 +285,7 @@ TEST_F(WaylandDisplayTest, OnSwaysXWaylandWithTheX11PathForcedNoOpaquePixelEverS
     auto* program = session->startProgram(false);
     ASSERT_TRUE(program);
     ASSERT_TRUE(program->waitForOutput(kNoTintLine)) << program->output();
-    EXPECT_NE(program->output().find("wlroots wm"), std::string::npos) << program->output();
+    EXPECT_NE(program->output().find("its compositor (wlroots wm) cannot be reached (WAYLAND_DISPLAY is not set)"), std::string::npos) << program->output();
     // Looked at over the program's start and after it: never the tint's solid colour.
     for (int i = 0; i < 10; ++i) {
         auto seen = session->pixel(100, 700);
@@ -311,7 +311,7 @@ TEST_F(WaylandDisplayTest, OnWestonNoOverlayShowsAndTheLogSaysWhy)
     auto* program = session->startProgram();
     ASSERT_TRUE(program);
     ASSERT_TRUE(program->waitForOutput(kNoTintLine)) << program->output();
-    EXPECT_NE(program->output().find("Weston WM"), std::string::npos) << program->output();
+    EXPECT_NE(program->output().find("its compositor (Weston WM) offers no layer shell"), std::string::npos) << program->output();
     // Without a tray the main window opens somewhere over the white one: an overlay would change
     // every point, so some stay white, and none shows the tint's solid colour.
     for (int look = 0; look < 5; ++look) {

@@ -272,12 +272,15 @@ struct Callbacks {
 std::unique_ptr<LayerShellOverlays> LayerShellOverlays::connect(std::string* whyNot)
 {
     const char* name = std::getenv("WAYLAND_DISPLAY");
-    if (!name || !*name)
+    if (!name || !*name) {
+        if (whyNot)
+            *whyNot = "cannot be reached (WAYLAND_DISPLAY is not set)";
         return nullptr;
+    }
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
         if (whyNot)
-            *whyNot = "its Wayland compositor cannot be reached";
+            *whyNot = "cannot be reached at WAYLAND_DISPLAY";
         return nullptr;
     }
     std::unique_ptr<LayerShellOverlays> overlays(new LayerShellOverlays(display));
@@ -299,14 +302,14 @@ bool LayerShellOverlays::bindGlobals(std::string* whyNot)
     // Two round trips: the globals, then what each output says of itself.
     if (wl_display_roundtrip(m_display) < 0 || wl_display_roundtrip(m_display) < 0) {
         if (whyNot)
-            *whyNot = "its Wayland compositor broke the connection";
+            *whyNot = "broke the connection";
         return false;
     }
     auto& g = *m_globals;
     if (!g.layerShell || !g.compositor || !g.shm || !g.viewporter) {
         if (whyNot)
-            *whyNot = !g.layerShell ? "it offers no layer shell (zwlr_layer_shell_v1) for surfaces above the windows"
-                                    : "it lacks the shared-memory buffers or the viewporter the tint is drawn with";
+            *whyNot = !g.layerShell ? "offers no layer shell (zwlr_layer_shell_v1) for surfaces above the windows"
+                                    : "lacks the shared-memory buffers or the viewporter the tint is drawn with";
         return false;
     }
     int fd = wl_display_get_fd(m_display);

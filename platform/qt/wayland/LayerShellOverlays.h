@@ -39,8 +39,8 @@ struct OverlayTarget {
 // one attach and one commit, and an idle overlay asks for nothing (no frame callbacks).
 class LayerShellOverlays final {
 public:
-    // Connects to the compositor named by $WAYLAND_DISPLAY. None when there is none, or (with the
-    // reason in `whyNot`) when it lacks what the overlays need.
+    // Connects to the compositor named by $WAYLAND_DISPLAY. None, with the reason in `whyNot` (words
+    // that follow the compositor's name), when it cannot be reached or lacks what the overlays need.
     static std::unique_ptr<LayerShellOverlays> connect(std::string* whyNot);
     ~LayerShellOverlays();
     LayerShellOverlays(const LayerShellOverlays&) = delete;

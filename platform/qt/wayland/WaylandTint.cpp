@@ -114,10 +114,7 @@ std::unique_ptr<WaylandTint> WaylandTint::start(Display* display, int screen, co
     }
     tint->m_mode = WaylandOverlayMode::Hidden;
     std::string who = name ? "its compositor (" + *name + ")" : "its Wayland compositor";
-    std::string why = noLayerShell.empty() ? "offers no layer for surfaces above the windows" : noLayerShell;
-    if (why.starts_with("it "))
-        why = why.substr(3);
-    tint->m_reason = "This desktop cannot show the tint: " + who + " " + why
+    tint->m_reason = "This desktop cannot show the tint: " + who + " " + noLayerShell
         + ", and through XWayland the tint would cover the screen in solid colour or catch the clicks";
     log("%@%@", std::string(kLogPrefix), *tint->m_reason);
     // NOTE: posted from the main queue: the application delegate observes once it has launched.
