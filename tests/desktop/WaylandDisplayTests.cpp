@@ -351,3 +351,24 @@ TEST_F(WaylandDisplayTest, OnMutterThePerPixelAlphaOverlayBlendsLetsClicksThroug
 }
 
 }
+
+namespace {
+
+TEST(WaylandOnX11Test, AStrayWaylandDisplayOnARealXServerKeepsTheX11Overlays)
+{
+    if (!desktopToolsAvailable())
+        GTEST_SKIP() << "the desktop tools are not installed";
+    DesktopSession session;
+    ASSERT_TRUE(session.isRunning());
+    ASSERT_TRUE(session.startCompositor());
+    ASSERT_TRUE(session.startBackground());
+    auto* probe = session.startProbe({}, { "WAYLAND_DISPLAY=/nonexistent/wayland-0", "XDG_SESSION_TYPE=wayland" });
+    ASSERT_TRUE(probe);
+    Rgb seen;
+    EXPECT_TRUE(session.waitForPixel(640, 400, tinted(0.2), 2, &seen)) << describe(seen) << probe->output();
+    EXPECT_EQ(probe->output().find("No tint"), std::string::npos) << probe->output();
+    probe->send("quit");
+    EXPECT_EQ(probe->waitForExit(), 0) << probe->output();
+}
+
+}

@@ -89,7 +89,10 @@ bool blendsPerPixelAlphaWithClicksThrough(const std::string& windowManagerName)
 std::unique_ptr<WaylandTint> WaylandTint::start(Display* display, int screen, const std::vector<std::string>& screenNames)
 {
     bool xwayland = std::ranges::any_of(screenNames, [](const std::string& name) { return name.starts_with("XWAYLAND"); });
-    bool waylandSession = xwayland || !environment("WAYLAND_DISPLAY").empty() || environment("XDG_SESSION_TYPE") == "wayland";
+    // NOTE: a stray WAYLAND_DISPLAY on a real X server (or Qt's offscreen platform) is no Wayland
+    // session: the X11 overlays stay.
+    auto platform = QGuiApplication::platformName();
+    bool waylandSession = (platform == "xcb" && xwayland) || platform == "wayland";
     std::unique_ptr<WaylandTint> tint(new WaylandTint);
     if (!waylandSession)
         return tint;

@@ -41,7 +41,8 @@ enum class WaylandOverlayMode {
 class WaylandTint final {
 public:
     // Looks at the session: `display` is Qt's X connection (none off X11), `screenNames` the
-    // names of Qt's screens (XWayland names its outputs XWAYLAND0, XWAYLAND1, …).
+    // names of Qt's screens (XWayland names its outputs XWAYLAND0, XWAYLAND1, …). A Wayland session
+    // is Qt on XWayland or on its own Wayland platform.
     static std::unique_ptr<WaylandTint> start(_XDisplay* display, int screen, const std::vector<std::string>& screenNames);
     ~WaylandTint();
 
