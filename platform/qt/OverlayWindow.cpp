@@ -47,7 +47,7 @@ unsigned long channel(int value, unsigned long mask)
 
 }
 
-OverlayWindow::OverlayWindow(Display* display, int screen, bool passesClicks)
+OverlayWindow::OverlayWindow(Display* display, int screen, bool passesClicks, bool perPixelAlpha)
     : m_display(display)
     , m_passesClicks(passesClicks)
 {
@@ -58,8 +58,21 @@ OverlayWindow::OverlayWindow(Display* display, int screen, bool passesClicks)
     attributes.override_redirect = True;
     attributes.background_pixel = 0;
     attributes.event_mask = NoEventMask;
-    m_window = XCreateWindow(m_display, RootWindow(m_display, screen), 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
-        CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+    unsigned long mask = CWOverrideRedirect | CWBackPixel | CWEventMask;
+    int depth = CopyFromParent;
+    Visual* visual = CopyFromParent;
+    XVisualInfo argb {};
+    if (perPixelAlpha && XMatchVisualInfo(m_display, screen, 32, TrueColor, &argb)) {
+        m_perPixelAlpha = true;
+        depth = 32;
+        visual = argb.visual;
+        // NOTE: a visual other than the parent's needs a colormap and a border pixel of its own.
+        m_colormap = XCreateColormap(m_display, RootWindow(m_display, screen), visual, AllocNone);
+        attributes.colormap = m_colormap;
+        attributes.border_pixel = 0;
+        mask |= CWColormap | CWBorderPixel;
+    }
+    m_window = XCreateWindow(m_display, RootWindow(m_display, screen), 0, 0, 1, 1, 0, depth, InputOutput, visual, mask, &attributes);
     m_opacityAtom = XInternAtom(m_display, "_NET_WM_WINDOW_OPACITY", False);
     XClassHint hint { const_cast<char*>("dusk-warden"), const_cast<char*>("dusk-warden") };
     XSetClassHint(m_display, m_window, &hint);
@@ -75,11 +88,25 @@ OverlayWindow::~OverlayWindow()
 {
     if (m_window)
         XDestroyWindow(m_display, m_window);
+    if (m_colormap)
+        XFreeColormap(m_display, m_colormap);
 }
 
 bool OverlayWindow::isOverlay(const Window& window)
 {
     return window.className() == "Panel" && (window.styleMask() & WindowStyleMaskNonactivatingPanel);
+}
+
+std::pair<QColor, double> OverlayWindow::tintOf(const Window& window)
+{
+    auto [color, colorAlpha] = splitColor(window.backgroundColor());
+    return { color, std::clamp(window.alphaValue(), 0.0, 1.0) * colorAlpha };
+}
+
+std::uint32_t OverlayWindow::premultiplied(const QColor& color, int level)
+{
+    auto scale = [level](int channel) { return static_cast<std::uint32_t>((channel * level + 127) / 255); };
+    return static_cast<std::uint32_t>(level) << 24 | scale(color.red()) << 16 | scale(color.green()) << 8 | scale(color.blue());
 }
 
 unsigned long OverlayWindow::pixelFor(const QColor& color) const
@@ -100,21 +127,33 @@ void OverlayWindow::apply(const Window& window, const QRect& mainScreen)
             XMoveResizeWindow(m_display, m_window, native.x(), native.y(), native.width(), native.height());
     }
 
-    auto [color, colorAlpha] = splitColor(window.backgroundColor());
-    if (color != m_color) {
-        m_color = color;
-        if (m_window) {
-            XSetWindowBackground(m_display, m_window, pixelFor(color));
-            XClearWindow(m_display, m_window);
+    auto [color, opacity] = tintOf(window);
+    if (m_perPixelAlpha) {
+        // The opacity is in the pixel: a change of either is a new background, not a property.
+        if (color != m_color || opacity != m_opacity) {
+            bool newPixel = color != m_color || std::lround(opacity * 255) != std::lround(m_opacity * 255);
+            m_color = color;
+            m_opacity = opacity;
+            if (m_window && newPixel) {
+                XSetWindowBackground(m_display, m_window, premultiplied(color, static_cast<int>(std::lround(opacity * 255))));
+                XClearWindow(m_display, m_window);
+            }
         }
-    }
-    double opacity = std::clamp(window.alphaValue(), 0.0, 1.0) * colorAlpha;
-    if (opacity != m_opacity) {
-        m_opacity = opacity;
-        if (m_window) {
-            unsigned long value = static_cast<unsigned long>(std::llround(opacity * 0xFFFFFFFFu));
-            XChangeProperty(m_display, m_window, m_opacityAtom, XA_CARDINAL, 32, PropModeReplace,
-                reinterpret_cast<const unsigned char*>(&value), 1);
+    } else {
+        if (color != m_color) {
+            m_color = color;
+            if (m_window) {
+                XSetWindowBackground(m_display, m_window, pixelFor(color));
+                XClearWindow(m_display, m_window);
+            }
+        }
+        if (opacity != m_opacity) {
+            m_opacity = opacity;
+            if (m_window) {
+                unsigned long value = static_cast<unsigned long>(std::llround(opacity * 0xFFFFFFFFu));
+                XChangeProperty(m_display, m_window, m_opacityAtom, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+            }
         }
     }
 

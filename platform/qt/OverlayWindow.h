@@ -4,6 +4,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <utility>
 
 struct _XDisplay;
 
@@ -23,7 +24,9 @@ namespace ns::qt {
 // platform) it only keeps its state.
 class OverlayWindow final {
 public:
-    OverlayWindow(_XDisplay*, int screen, bool passesClicks);
+    // With `perPixelAlpha` the window has a 32-bit ARGB visual and its background pixel holds the
+    // tint premultiplied by its opacity, for compositors that ignore the opacity property (XWayland).
+    OverlayWindow(_XDisplay*, int screen, bool passesClicks, bool perPixelAlpha = false);
     ~OverlayWindow();
     OverlayWindow(const OverlayWindow&) = delete;
     OverlayWindow& operator=(const OverlayWindow&) = delete;
@@ -49,6 +52,10 @@ public:
 
     // True when `window` is shown as an overlay: a non-activating panel.
     static bool isOverlay(const Window&);
+    // The panel's tint: its colour without alpha, and the opacity (the panel's times the colour's).
+    static std::pair<QColor, double> tintOf(const Window&);
+    // One ARGB pixel of `color` at `level`/255, premultiplied.
+    static std::uint32_t premultiplied(const QColor&, int level);
 
 private:
     unsigned long pixelFor(const QColor&) const;
@@ -62,6 +69,8 @@ private:
     bool m_wantsToBeShown = false;
     bool m_shown = false;
     bool m_passesClicks;
+    bool m_perPixelAlpha = false;
+    unsigned long m_colormap = 0;
 };
 
 }

@@ -14,6 +14,7 @@
 #include <platform/qt/TopLevelWindow.h>
 #include <platform/qt/Tray.h>
 #include <platform/qt/X11Display.h>
+#include <platform/qt/wayland/WaylandTint.h>
 
 #include <platform/foundation/InstanceLock.h>
 #include <platform/foundation/Log.h>
@@ -117,6 +118,11 @@ QtBackend::QtBackend(int argc, char** argv)
         m_compositing = m_compositorWatcher->isCompositing();
     }
 
+    // Wayland: how the overlays are shown, or why they are not.
+    std::vector<std::string> screenNames;
+    for (auto* screen : QGuiApplication::screens())
+        screenNames.push_back(screen->name().toStdString());
+    m_wayland = WaylandTint::start(m_display, m_x11Screen, screenNames);
     if (m_display) {
         m_overlayStacking = std::make_unique<OverlayStacking>(m_connection, m_x11Screen, [this] {
             std::vector<std::uint32_t> shown;
@@ -158,6 +164,9 @@ void QtBackend::watchSleep()
 
 void QtBackend::flush()
 {
+    // Wayland: the layer surfaces' requests go on our own connection.
+    if (m_wayland)
+        m_wayland->flush();
     // NOTE: the overlays' requests go through Xlib, whose buffer xcb_flush alone does not empty.
     if (m_display)
         XFlush(m_display);
@@ -186,6 +195,7 @@ QtBackend::~QtBackend()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_overlayStacking.reset();
     m_overlays.clear();
+    m_wayland.reset();
     m_tray.reset();
     m_sleepWatcher.reset();
     m_compositorWatcher.reset();
@@ -249,6 +259,9 @@ std::vector<ScreenRecord> QtBackend::screens() const
         record.displayNumber = displayNumberFor(name);
         if (auto info = m_displayInfo.find(name); info != m_displayInfo.end())
             record.info = info->second;
+        // Wayland: no EDID through XWayland; the compositor names the output by make and model.
+        else if (auto described = m_wayland ? m_wayland->displayInfoFor(name, screen->geometry()) : std::nullopt)
+            record.info = *described;
         records.push_back(std::move(record));
     }
     return records;
@@ -294,12 +307,18 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
             focusMoved(false);
         return;
     }
+    // Wayland: layer surfaces, or nothing where the tint cannot be shown safely.
+    if (m_wayland && m_wayland->mode() == WaylandOverlayMode::LayerShell)
+        return m_wayland->apply(window, mainScreenGeometry());
+    if (m_wayland && m_wayland->mode() == WaylandOverlayMode::Hidden)
+        return;
     auto& overlay = m_overlays[window.windowNumber()];
     // NOTE: Qt does not give a shown window its input back when the flag is cleared, so a change
     // of the setting gets a new window, made with the right flags from the start.
     bool replaced = !overlay || overlay->passesClicks() != window.ignoresMouseEvents();
     if (replaced)
-        overlay = std::make_unique<OverlayWindow>(m_display, m_x11Screen, window.ignoresMouseEvents());
+        overlay = std::make_unique<OverlayWindow>(m_display, m_x11Screen, window.ignoresMouseEvents(),
+            m_wayland && m_wayland->mode() == WaylandOverlayMode::PerPixelAlpha);
     overlay->apply(window, mainScreenGeometry());
     // Looked at afresh when an overlay is about to appear; while it is up, the watcher's notices
     // keep this current.
@@ -335,6 +354,8 @@ void QtBackend::cursorDidChange(const Cursor&)
 void QtBackend::windowWillBeDestroyed(std::uint64_t windowNumber)
 {
     m_overlays.erase(windowNumber);
+    if (m_wayland)
+        m_wayland->remove(windowNumber);
     m_alerts.erase(windowNumber);
     dropTopLevel(windowNumber);
 }
@@ -489,7 +510,10 @@ void QtBackend::setCompositing(bool compositing)
 
 std::optional<std::string> QtBackend::tintUnavailableReason() const
 {
-    if (m_compositing)
+    if (m_wayland && m_wayland->unavailableReason())
+        return m_wayland->unavailableReason();
+    // Layer surfaces are blended by the Wayland compositor itself.
+    if (m_compositing || (m_wayland && m_wayland->mode() == WaylandOverlayMode::LayerShell))
         return std::nullopt;
     return std::string(kTintNeedsCompositingManager);
 }

@@ -33,6 +33,7 @@ class SleepWatcher;
 class TopLevelWindow;
 class Tray;
 class TrayIcon;
+class WaylandTint;
 
 // The desktop: ns on Qt 6. The run loop waits in Qt's event loop; overlay panels become real
 // click-through windows (shown only while a compositing manager blends them on X11); screens are
@@ -66,6 +67,8 @@ public:
     // Dark when the desktop's palette, as Qt reports it, has a dark window colour.
     bool prefersDarkAppearance() const override;
     void activateApplication() override;
+    // Wayland: why this desktop cannot show the tint (WaylandTint).
+    std::optional<std::string> tintUnavailableReason() const override;
 
     // The tray icon that shows this item, once it has been made.
     const TrayIcon* trayIconFor(const StatusItem&) const;
@@ -81,6 +84,8 @@ public:
 
     // The real window that shows the overlay panel with this number, if there is one.
     const OverlayWindow* overlayFor(std::uint64_t windowNumber) const;
+    // How the overlays are shown in a Wayland session (WaylandTint), X11 outside one.
+    const WaylandTint* wayland() const { return m_wayland.get(); }
     // The real window that shows any other window with this number, once it has been shown.
     const TopLevelWindow* topLevelFor(std::uint64_t windowNumber) const;
 
@@ -115,6 +120,8 @@ private:
     std::unique_ptr<CompositorWatcher> m_compositorWatcher;
     std::unique_ptr<SleepWatcher> m_sleepWatcher;
     std::unique_ptr<Tray> m_tray;
+    // Wayland sessions: native overlays, per-pixel-alpha X overlays, or none (WaylandTint).
+    std::unique_ptr<WaylandTint> m_wayland;
     std::map<std::uint64_t, std::unique_ptr<OverlayWindow>> m_overlays;
     // Keeps the overlays above every other window (none off X11).
     std::unique_ptr<OverlayStacking> m_overlayStacking;

@@ -2,6 +2,7 @@
 // over each screen as the tint engine does, and answers commands on standard input, one a line:
 //   alpha A        set every panel's opacity at once
 //   fade A S       animate it to A over S seconds
+//   color R,G,B    give every panel that colour (components 0...1)
 //   ignores 0|1    whether the panels let clicks through
 //   hide           order the panels out (they stay built)
 //   screens        print the screens the backend reports
@@ -59,6 +60,15 @@ private:
     double m_start;
     bool m_reported = false;
 };
+
+std::vector<double> numbers(const std::string& text)
+{
+    std::vector<double> values;
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, ',');)
+        values.push_back(std::strtod(part.c_str(), nullptr));
+    return values;
+}
 
 struct Probe {
     ns::ColorRef color = ns::Color::deviceRGB(0.1686, 0.5176, 0.8235, 1);
@@ -143,6 +153,15 @@ struct Probe {
             double seconds = 0;
             words >> value >> seconds;
             fadeTo(value, seconds);
+        } else if (command == "color") {
+            std::string rgbText;
+            words >> rgbText;
+            if (auto rgb = numbers(rgbText); rgb.size() == 3) {
+                auto next = ns::Color::deviceRGB(rgb[0], rgb[1], rgb[2], 1);
+                for (auto& panel : panels)
+                    panel->setBackgroundColor(next);
+                ns::log("probe: color %@", rgbText);
+            }
         } else if (command == "ignores") {
             int ignores = 1;
             words >> ignores;
@@ -186,15 +205,6 @@ struct Probe {
         ns::log("probe: ready with %ld panels", static_cast<long>(panels.size()));
     }
 };
-
-std::vector<double> numbers(const std::string& text)
-{
-    std::vector<double> values;
-    std::istringstream in(text);
-    for (std::string part; std::getline(in, part, ',');)
-        values.push_back(std::strtod(part.c_str(), nullptr));
-    return values;
-}
 
 }
 
