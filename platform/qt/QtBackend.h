@@ -67,7 +67,8 @@ public:
     // Dark when the desktop's palette, as Qt reports it, has a dark window colour.
     bool prefersDarkAppearance() const override;
     void activateApplication() override;
-    // Wayland: why this desktop cannot show the tint (WaylandTint).
+    // Why this desktop cannot show the tint: no compositing manager, or a Wayland compositor that
+    // cannot blend it (WaylandTint); none while it can.
     std::optional<std::string> tintUnavailableReason() const override;
 
     // The tray icon that shows this item, once it has been made.
@@ -79,8 +80,6 @@ public:
 
     // Whether a compositing manager was running when last looked at (always true off X11).
     bool isCompositing() const { return m_compositing; }
-    // None while a compositing manager blends the overlays.
-    std::optional<std::string> tintUnavailableReason() const override;
 
     // The real window that shows the overlay panel with this number, if there is one.
     const OverlayWindow* overlayFor(std::uint64_t windowNumber) const;
