@@ -41,11 +41,11 @@ TimeOfDay timeOfDay(const std::optional<ns::Date>& date)
     return { c.hour, c.minute };
 }
 
+// NOTE: a boundary in the hour a daylight-saving change skips takes effect when the gap ends; one
+// in the hour it repeats, at the first occurrence only.
 ns::Date onDayOf(ns::Date day, TimeOfDay time)
 {
-    auto& calendar = ns::Calendar::current();
-    auto c = calendar.components(day);
-    return calendar.dateFrom(c.year, c.month, c.day, time.hour, time.minute, 0);
+    return ns::Calendar::current().dateOnDayOf(day, time.hour, time.minute);
 }
 
 ns::Date today(TimeOfDay time)
@@ -90,6 +90,10 @@ void NVDuskWarden::init()
     auto& workspace = ns::NotificationCenter::workspaceCenter();
     workspace.addObserver(ns::WorkspaceWillSleepNotification, nullptr, handler(&NVDuskWarden::computerWillSleep));
     workspace.addObserver(ns::WorkspaceDidWakeNotification, nullptr, handler(&NVDuskWarden::computerDidWake));
+    // The wall clock jumped or the zone changed: the times of the schedule are other instants now.
+    auto& center = ns::NotificationCenter::defaultCenter();
+    center.addObserver(ns::SystemClockDidChangeNotification, nullptr, handler(&NVDuskWarden::systemClockDidChange));
+    center.addObserver(ns::SystemTimeZoneDidChangeNotification, nullptr, handler(&NVDuskWarden::systemClockDidChange));
 }
 
 void NVDuskWarden::announce(const char* key, const std::function<void()>& body)
@@ -408,6 +412,13 @@ void NVDuskWarden::computerDidWake()
         return;
     autoEnableIfNeededFadeIn(false);
     reschedule();
+}
+
+void NVDuskWarden::systemClockDidChange()
+{
+    // As after a wake: the panels as the schedule says now, at once, and the timer for the next
+    // boundary by the new clock.
+    computerDidWake();
 }
 
 void NVDuskWarden::screensDidChange()
