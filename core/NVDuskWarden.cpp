@@ -23,6 +23,7 @@ constexpr double UserActionFade = static_cast<double>(0.2f);
 constexpr double OverrideFade = 0.2;
 constexpr double ScheduleFade = 30.0;
 constexpr std::int64_t RearmDelayNanoseconds = 1'000'000'000;
+constexpr double OvertakenTimerDelay = 5.0;
 
 constexpr unsigned PanelCollectionBehavior = ns::WindowCollectionBehaviorCanJoinAllSpaces | ns::WindowCollectionBehaviorTransient
     | ns::WindowCollectionBehaviorIgnoresCycle | ns::WindowCollectionBehaviorFullScreenAuxiliary;
@@ -565,11 +566,19 @@ void NVDuskWarden::timerDidFinish(ns::Timer& timer)
 {
     setPaused(false);
     bool show = timer.userInfo().boolValue();
+    // NOTE: a timer that fires long after its time was overtaken by a step of the clock (the run
+    // loop may wake before the clock's notice comes) or by a sleep nobody announced: the schedule
+    // is re-applied at once, as after a wake, not faded from a boundary long past.
+    bool overtaken = ns::Date::now() - timer.fireDate() > OvertakenTimerDelay;
     std::weak_ptr<NVDuskWarden> weak = std::static_pointer_cast<NVDuskWarden>(shared_from_this());
-    ns::mainQueue().async([weak, show] {
+    ns::mainQueue().async([weak, show, overtaken] {
         auto self = weak.lock();
         if (!self)
             return;
+        if (overtaken) {
+            self->computerDidWake();
+            return;
+        }
         if (!show)
             self->resetWindowsAnimated(true, ScheduleFade);
         else if (self->m_active && self->m_wasLastVisible && !self->m_windowArray.empty())

@@ -24,11 +24,13 @@ class InstanceLock;
 
 namespace ns::qt {
 
+class ClockWatcher;
 class CompositorWatcher;
 class OverlayWindow;
 class QtAlert;
 class QtColorPanel;
 class SleepWatcher;
+class TimeZoneWatcher;
 class TopLevelWindow;
 class Tray;
 class TrayIcon;
@@ -97,6 +99,9 @@ private:
     void restack();
     static void handleQtMessage(QtMsgType, const QMessageLogContext&, const QString&);
     void flush();
+    // Follows steps of the wall clock and changes of the system's time zone (ClockWatcher,
+    // TimeZoneWatcher).
+    void watchClock();
     // Tells the application whether it is active: whether one of its top-level windows has the
     // focus. `focusEvent`: the desktop moved the focus (else a window was ordered or made key).
     void focusMoved(bool focusEvent);
@@ -110,6 +115,8 @@ private:
     std::unique_ptr<QTimer> m_deadline;
     std::unique_ptr<CompositorWatcher> m_compositorWatcher;
     std::unique_ptr<SleepWatcher> m_sleepWatcher;
+    std::unique_ptr<ClockWatcher> m_clockWatcher;
+    std::unique_ptr<TimeZoneWatcher> m_timeZoneWatcher;
     std::unique_ptr<Tray> m_tray;
     std::map<std::uint64_t, std::unique_ptr<OverlayWindow>> m_overlays;
     std::map<std::uint64_t, std::unique_ptr<TopLevelWindow>> m_topLevels;

@@ -76,6 +76,22 @@ TEST_F(ClockTest, AStepOfTheWallClockReappliesTheScheduleAtOnce)
     }
 }
 
+// The run loop may wake for something else before the notice of a step arrives: the timer of a
+// boundary long past fires first, and the schedule is re-applied at once, not faded over 30 s.
+TEST_F(ClockTest, ATimerOvertakenByAStepActsAtOnce)
+{
+    useSchedule(8, 0, 17, 0);
+    startAt(day(0, 16, 58, 20));
+    clock->setNow(day(1, 4, 58, 20));
+    ns::RunLoop::main().runFor(0);
+    ns::RunLoop::main().runFor(0);
+    EXPECT_TRUE(panelsOnScreen().empty());
+    EXPECT_FALSE(engine->isActive());
+    auto a = armed();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->fireDate, day(1, 8, 0));
+}
+
 TEST_F(ClockTest, AStepIsFollowedOnlyWhileTheEngineRunsAndLeavesAnOverrideToItsTimer)
 {
     useSchedule(8, 0, 17, 0);
