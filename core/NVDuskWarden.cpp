@@ -64,6 +64,14 @@ bool operator==(TimeOfDay a, TimeOfDay b)
     return a.hour == b.hour && a.minute == b.minute;
 }
 
+// NOTE: whether a schedule runs overnight is decided on the times of day, not on today's instants:
+// when both fall in the hour a daylight-saving change skips, both instants are the end of the gap,
+// and that day's span is empty rather than a whole day.
+bool isOvernight(TimeOfDay start, TimeOfDay end)
+{
+    return end.hour * 60 + end.minute < start.hour * 60 + start.minute;
+}
+
 }
 
 std::shared_ptr<NVDuskWarden> NVDuskWarden::sharedInstance()
@@ -471,7 +479,7 @@ std::array<ns::Date, 2> NVDuskWarden::adjustedScheduledTimes() const
     auto endTime = timeOfDay(m_endTime);
     auto start = today(startTime);
     auto end = today(endTime);
-    if (end - start <= 0)
+    if (end - start <= 0 && (isOvernight(startTime, endTime) || startTime == endTime))
         end = tomorrow(endTime);
     return { start, end };
 }
@@ -481,9 +489,11 @@ bool NVDuskWarden::currentTimeIsWithinSchedule() const
     if (!m_scheduleEnabled)
         return true;
     auto now = ns::Date::now();
-    auto start = today(timeOfDay(m_startTime));
-    auto end = today(timeOfDay(m_endTime));
-    if (end > start)
+    auto startTime = timeOfDay(m_startTime);
+    auto endTime = timeOfDay(m_endTime);
+    auto start = today(startTime);
+    auto end = today(endTime);
+    if (!isOvernight(startTime, endTime) && !(startTime == endTime))
         return start <= now && now <= end;
     // Overnight: on from today's start, and up to today's end (which began yesterday). Equal times
     // mean all day.
@@ -520,13 +530,13 @@ void NVDuskWarden::reschedule()
     double s = start - now;
     double e = end - now;
     // A boundary at the current time counts as passed.
-    if (end >= start) {
+    if (!isOvernight(startTime, endTime)) {
         if (s <= 0 && e <= 0)
             armScheduleTimer(tomorrow(startTime), true);
-        else if (s > 0)
+        else if (s > 0 && (start < end || startTime == endTime))
             armScheduleTimer(start, true);
         else
-            armScheduleTimer(end, false);
+            armScheduleTimer(end, false); // also a span that a daylight-saving gap has emptied
     } else {
         // Overnight: today's end comes before today's start.
         if (e > 0)

@@ -69,11 +69,11 @@ std::optional<std::string> zoneOfFile(const std::filesystem::path& file)
     for (auto it = std::filesystem::recursive_directory_iterator(folder, error); !error && it != std::filesystem::recursive_directory_iterator();
         it.increment(error)) {
         auto relative = it->path().lexically_relative(folder).string();
-        if (it->is_directory() && (relative == "posix" || relative == "right")) {
+        std::error_code ignored;
+        if (it->is_directory(ignored) && (relative == "posix" || relative == "right")) {
             it.disable_recursion_pending();
             continue;
         }
-        std::error_code ignored;
         if (it->is_regular_file(ignored) && it->file_size(ignored) == size && readWhole(it->path()) == contents)
             return relative;
     }

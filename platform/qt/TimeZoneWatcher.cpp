@@ -65,7 +65,8 @@ void TimeZoneWatcher::watch()
         ::inotify_rm_watch(m_inotify, descriptor);
     m_folders.clear();
     // The zone file and each file its links lead to, up to the last one.
-    auto path = std::filesystem::absolute(zoneFile()).lexically_normal();
+    std::error_code error;
+    auto path = std::filesystem::absolute(zoneFile(), error).lexically_normal();
     for (int step = 0; step <= kMostLinks; ++step) {
         auto folder = path.parent_path();
         int descriptor = ::inotify_add_watch(m_inotify, folder.c_str(), kFolderEvents);
@@ -74,7 +75,6 @@ void TimeZoneWatcher::watch()
             watched.first = folder;
             watched.second[path.filename().string()] = true;
         }
-        std::error_code error;
         if (!std::filesystem::is_symlink(path, error))
             break;
         auto target = std::filesystem::read_symlink(path, error);

@@ -146,6 +146,8 @@ TEST_F(ClockTest, DaylightSavingEdges)
     const Case cases[] = {
         // Berlin springs forward at 02:00 CET (01:00 UTC) on 29 March.
         { "Europe/Berlin", 2, 30, 5, 0, utc(2026, 3, 29, 0, 30), false, utc(2026, 3, 29, 1, 0), true, utc(2026, 3, 29, 3, 0), utc(2026, 3, 29, 1, 0), true },
+        // Both boundaries in the gap: nothing that day, not a whole day.
+        { "Europe/Berlin", 2, 10, 2, 40, utc(2026, 3, 29, 0, 30), false, utc(2026, 3, 29, 1, 0), false, utc(2026, 3, 30, 0, 10), utc(2026, 3, 29, 2, 0), false },
         { "Europe/Berlin", 0, 30, 2, 30, utc(2026, 3, 29, 0, 0), true, utc(2026, 3, 29, 1, 0), false, utc(2026, 3, 29, 22, 30), utc(2026, 3, 29, 1, 0, 1), false },
         // New York springs forward at 02:00 EST (07:00 UTC) on 8 March.
         { "America/New_York", 1, 0, 2, 30, utc(2026, 3, 8, 6, 30), true, utc(2026, 3, 8, 7, 0), false, utc(2026, 3, 9, 5, 0), utc(2026, 3, 8, 7, 0, 1), false },
