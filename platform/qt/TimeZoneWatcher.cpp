@@ -94,6 +94,9 @@ void TimeZoneWatcher::eventsArrived()
         for (ssize_t at = 0; at < count;) {
             auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            // Events were lost: one of them may have been the change.
+            if (event->mask & IN_Q_OVERFLOW)
+                changed = true;
             auto folder = m_folders.find(event->wd);
             if (folder == m_folders.end())
                 continue;
