@@ -23,6 +23,7 @@ constexpr double UserActionFade = static_cast<double>(0.2f);
 constexpr double OverrideFade = 0.2;
 constexpr double ScheduleFade = 30.0;
 constexpr std::int64_t RearmDelayNanoseconds = 1'000'000'000;
+constexpr double OvertakenTimerDelay = 5.0;
 
 constexpr unsigned PanelCollectionBehavior = ns::WindowCollectionBehaviorCanJoinAllSpaces | ns::WindowCollectionBehaviorTransient
     | ns::WindowCollectionBehaviorIgnoresCycle | ns::WindowCollectionBehaviorFullScreenAuxiliary;
@@ -41,11 +42,11 @@ TimeOfDay timeOfDay(const std::optional<ns::Date>& date)
     return { c.hour, c.minute };
 }
 
+// NOTE: a boundary in the hour a daylight-saving change skips takes effect when the gap ends; one
+// in the hour it repeats, at the first occurrence only.
 ns::Date onDayOf(ns::Date day, TimeOfDay time)
 {
-    auto& calendar = ns::Calendar::current();
-    auto c = calendar.components(day);
-    return calendar.dateFrom(c.year, c.month, c.day, time.hour, time.minute, 0);
+    return ns::Calendar::current().dateOnDayOf(day, time.hour, time.minute);
 }
 
 ns::Date today(TimeOfDay time)
@@ -61,6 +62,14 @@ ns::Date tomorrow(TimeOfDay time)
 bool operator==(TimeOfDay a, TimeOfDay b)
 {
     return a.hour == b.hour && a.minute == b.minute;
+}
+
+// NOTE: whether a schedule runs overnight is decided on the times of day, not on today's instants:
+// when both fall in the hour a daylight-saving change skips, both instants are the end of the gap,
+// and that day's span is empty rather than a whole day.
+bool isOvernight(TimeOfDay start, TimeOfDay end)
+{
+    return end.hour * 60 + end.minute < start.hour * 60 + start.minute;
 }
 
 }
@@ -90,6 +99,10 @@ void NVDuskWarden::init()
     auto& workspace = ns::NotificationCenter::workspaceCenter();
     workspace.addObserver(ns::WorkspaceWillSleepNotification, nullptr, handler(&NVDuskWarden::computerWillSleep));
     workspace.addObserver(ns::WorkspaceDidWakeNotification, nullptr, handler(&NVDuskWarden::computerDidWake));
+    // The wall clock jumped or the zone changed: the times of the schedule are other instants now.
+    auto& center = ns::NotificationCenter::defaultCenter();
+    center.addObserver(ns::SystemClockDidChangeNotification, nullptr, handler(&NVDuskWarden::systemClockDidChange));
+    center.addObserver(ns::SystemTimeZoneDidChangeNotification, nullptr, handler(&NVDuskWarden::systemClockDidChange));
 }
 
 void NVDuskWarden::announce(const char* key, const std::function<void()>& body)
@@ -410,6 +423,13 @@ void NVDuskWarden::computerDidWake()
     reschedule();
 }
 
+void NVDuskWarden::systemClockDidChange()
+{
+    // As after a wake: the panels as the schedule says now, at once, and the timer for the next
+    // boundary by the new clock.
+    computerDidWake();
+}
+
 void NVDuskWarden::screensDidChange()
 {
     if (!m_started)
@@ -459,7 +479,7 @@ std::array<ns::Date, 2> NVDuskWarden::adjustedScheduledTimes() const
     auto endTime = timeOfDay(m_endTime);
     auto start = today(startTime);
     auto end = today(endTime);
-    if (end - start <= 0)
+    if (end - start <= 0 && (isOvernight(startTime, endTime) || startTime == endTime))
         end = tomorrow(endTime);
     return { start, end };
 }
@@ -469,9 +489,11 @@ bool NVDuskWarden::currentTimeIsWithinSchedule() const
     if (!m_scheduleEnabled)
         return true;
     auto now = ns::Date::now();
-    auto start = today(timeOfDay(m_startTime));
-    auto end = today(timeOfDay(m_endTime));
-    if (end > start)
+    auto startTime = timeOfDay(m_startTime);
+    auto endTime = timeOfDay(m_endTime);
+    auto start = today(startTime);
+    auto end = today(endTime);
+    if (!isOvernight(startTime, endTime) && !(startTime == endTime))
         return start <= now && now <= end;
     // Overnight: on from today's start, and up to today's end (which began yesterday). Equal times
     // mean all day.
@@ -508,13 +530,13 @@ void NVDuskWarden::reschedule()
     double s = start - now;
     double e = end - now;
     // A boundary at the current time counts as passed.
-    if (end >= start) {
+    if (!isOvernight(startTime, endTime)) {
         if (s <= 0 && e <= 0)
             armScheduleTimer(tomorrow(startTime), true);
-        else if (s > 0)
+        else if (s > 0 && (start < end || startTime == endTime))
             armScheduleTimer(start, true);
         else
-            armScheduleTimer(end, false);
+            armScheduleTimer(end, false); // also a span that a daylight-saving gap has emptied
     } else {
         // Overnight: today's end comes before today's start.
         if (e > 0)
@@ -554,11 +576,19 @@ void NVDuskWarden::timerDidFinish(ns::Timer& timer)
 {
     setPaused(false);
     bool show = timer.userInfo().boolValue();
+    // NOTE: a timer that fires long after its time was overtaken by a step of the clock (the run
+    // loop may wake before the clock's notice comes) or by a sleep nobody announced: the schedule
+    // is re-applied at once, as after a wake, not faded from a boundary long past.
+    bool overtaken = ns::Date::now() - timer.fireDate() > OvertakenTimerDelay;
     std::weak_ptr<NVDuskWarden> weak = std::static_pointer_cast<NVDuskWarden>(shared_from_this());
-    ns::mainQueue().async([weak, show] {
+    ns::mainQueue().async([weak, show, overtaken] {
         auto self = weak.lock();
         if (!self)
             return;
+        if (overtaken) {
+            self->computerDidWake();
+            return;
+        }
         if (!show)
             self->resetWindowsAnimated(true, ScheduleFade);
         else if (self->m_active && self->m_wasLastVisible && !self->m_windowArray.empty())

@@ -17,7 +17,8 @@ class Timer;
 
 // The tint engine: one overlay panel per chosen screen, filled with the tint colour at the tint
 // opacity above every other window; fades for user actions and schedule boundaries; the daily
-// schedule timer and the manual override; screen changes, sleep and wake. One per process.
+// schedule timer and the manual override; screen changes, sleep and wake, steps of the wall clock
+// and changes of the time zone. One per process.
 //
 // Every property setter announces its key after its whole body has run. `active` changes when a
 // show or hide begins; `wasLastVisible` when one completes.
@@ -79,6 +80,8 @@ public:
     void timerDidFinish(ns::Timer&);
     void computerWillSleep();
     void computerDidWake();
+    // The wall clock was set or the system's time zone changed.
+    void systemClockDidChange();
     void screensDidChange();
 
     ns::Value valueForKey(const std::string& key) const override;

@@ -1,6 +1,11 @@
 #include <platform/foundation/Clock.h>
+#include <platform/foundation/Calendar.h>
+#include <platform/foundation/NotificationCenter.h>
+#include <platform/foundation/Notifications.h>
+#include <platform/foundation/RunLoop.h>
 
 #include <chrono>
+#include <cstdlib>
 
 namespace ns {
 
@@ -61,6 +66,18 @@ void ManualClock::waitUntil(std::optional<Date> deadline)
 {
     if (deadline && *deadline > m_now)
         m_now = *deadline;
+}
+
+void ManualClock::stepTo(Date date)
+{
+    m_now = date;
+    RunLoop::main().async([] { NotificationCenter::defaultCenter().post(SystemClockDidChangeNotification); });
+}
+
+void ManualClock::changeTimeZone(const std::string& id)
+{
+    ::setenv("TZ", id.c_str(), 1);
+    RunLoop::main().async([] { Calendar::systemTimeZoneDidChange(); });
 }
 
 std::shared_ptr<ManualClock> ManualClock::install(Date start)

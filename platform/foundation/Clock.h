@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 namespace ns {
 
@@ -48,6 +49,13 @@ public:
 
     void setNow(Date date) { m_now = date; }
     void advance(double seconds) { m_now = m_now + seconds; }
+
+    // The wall clock is set, as NTP or a person sets it: it jumps to `date`, and the main queue
+    // posts SystemClockDidChangeNotification, as the desktop's watcher does.
+    void stepTo(Date date);
+    // The system's time zone becomes `id` ($TZ), as when /etc/localtime is replaced: the main
+    // queue renews the calendar and posts the change (Calendar::systemTimeZoneDidChange).
+    void changeTimeZone(const std::string& id);
 
     // Installs a manual clock as the current clock and returns it.
     static std::shared_ptr<ManualClock> install(Date start = Date());

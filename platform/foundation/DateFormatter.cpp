@@ -1,8 +1,10 @@
 #include <platform/foundation/DateFormatter.h>
 #include <platform/foundation/Log.h>
+#include <platform/foundation/Calendar.h>
 
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 #include <cstdlib>
@@ -52,6 +54,9 @@ std::string DateFormatter::stringFromDate(Date date) const
 {
     if (!m_impl || !m_impl->format)
         return {};
+    // NOTE: in the zone the calendar is in now, also after the system's zone has changed.
+    Calendar::current();
+    m_impl->format->adoptTimeZone(icu::TimeZone::createDefault());
     icu::UnicodeString text;
     m_impl->format->format(date.unixTime() * 1000.0, text);
     std::string result;

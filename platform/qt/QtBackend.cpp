@@ -1,4 +1,5 @@
 #include <platform/qt/ApplicationIcon.h>
+#include <platform/qt/ClockWatcher.h>
 #include <platform/qt/CompositorWatcher.h>
 #include <platform/qt/Edid.h>
 #include <platform/qt/OverlayStacking.h>
@@ -11,6 +12,7 @@
 #include <platform/qt/ScreenGeometry.h>
 #include <platform/qt/SleepWatcher.h>
 #include <platform/qt/TerminationSignals.h>
+#include <platform/qt/TimeZoneWatcher.h>
 #include <platform/qt/TopLevelWindow.h>
 #include <platform/qt/Tray.h>
 #include <platform/qt/X11Display.h>
@@ -151,6 +153,9 @@ QtBackend::QtBackend(int argc, char** argv)
     });
     QObject::connect(m_application.get(), &QGuiApplication::screenRemoved, m_connections.get(), [this] { scheduleScreenNotice(); });
     QObject::connect(m_application.get(), &QGuiApplication::primaryScreenChanged, m_connections.get(), [this] { scheduleScreenNotice(); });
+    // NOTE: before the launch, so that no step of the clock or change of the zone falls between
+    // the engine's first look at the time and the watchers' start.
+    watchClock();
 }
 
 void QtBackend::watchSleep()
@@ -160,6 +165,14 @@ void QtBackend::watchSleep()
     // The tint goes out before the bus is looked for.
     flush();
     m_sleepWatcher = std::make_unique<SleepWatcher>();
+}
+
+void QtBackend::watchClock()
+{
+    if (!m_clockWatcher)
+        m_clockWatcher = std::make_unique<ClockWatcher>();
+    if (!m_timeZoneWatcher)
+        m_timeZoneWatcher = std::make_unique<TimeZoneWatcher>();
 }
 
 void QtBackend::flush()
@@ -198,6 +211,8 @@ QtBackend::~QtBackend()
     m_wayland.reset();
     m_tray.reset();
     m_sleepWatcher.reset();
+    m_clockWatcher.reset();
+    m_timeZoneWatcher.reset();
     m_compositorWatcher.reset();
     m_connections.reset();
     m_deadline.reset();

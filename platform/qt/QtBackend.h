@@ -24,12 +24,14 @@ class InstanceLock;
 
 namespace ns::qt {
 
+class ClockWatcher;
 class CompositorWatcher;
 class OverlayStacking;
 class OverlayWindow;
 class QtAlert;
 class QtColorPanel;
 class SleepWatcher;
+class TimeZoneWatcher;
 class TopLevelWindow;
 class Tray;
 class TrayIcon;
@@ -105,6 +107,9 @@ private:
     void restack();
     static void handleQtMessage(QtMsgType, const QMessageLogContext&, const QString&);
     void flush();
+    // Follows steps of the wall clock and changes of the system's time zone (ClockWatcher,
+    // TimeZoneWatcher).
+    void watchClock();
     // Tells the application whether it is active: whether one of its top-level windows has the
     // focus. `focusEvent`: the desktop moved the focus (else a window was ordered or made key).
     void focusMoved(bool focusEvent);
@@ -118,6 +123,8 @@ private:
     std::unique_ptr<QTimer> m_deadline;
     std::unique_ptr<CompositorWatcher> m_compositorWatcher;
     std::unique_ptr<SleepWatcher> m_sleepWatcher;
+    std::unique_ptr<ClockWatcher> m_clockWatcher;
+    std::unique_ptr<TimeZoneWatcher> m_timeZoneWatcher;
     std::unique_ptr<Tray> m_tray;
     // Wayland sessions: native overlays, per-pixel-alpha X overlays, or none (WaylandTint).
     std::unique_ptr<WaylandTint> m_wayland;

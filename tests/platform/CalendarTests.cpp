@@ -2,8 +2,11 @@
 
 #include <platform/foundation/Calendar.h>
 #include <platform/foundation/DateFormatter.h>
+#include <platform/foundation/NotificationCenter.h>
+#include <platform/foundation/Notifications.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 using namespace ns;
 
@@ -140,6 +143,45 @@ TEST(DateFormatter, PlainCLocaleStillFormats)
         setenv("LANG", lang, 1);
         EXPECT_EQ(DateFormatter().stringFromDate(dw::test::localDate(2026, 3, 2, 17, 5)), "5:05\u202FPM");
     }
+}
+
+}
+
+namespace {
+
+// The zone named by $TZ as an id, as a zone file by its path (with or without the colon), through a
+// link into the zone database or as a copy; a change is taken up and announced once noticed.
+TEST(Calendar, TheSystemZoneFollowsTZAndTheFileItNames)
+{
+    dw::test::TempDir folder;
+    auto link = folder.path() / "localtime";
+    std::filesystem::create_symlink("/usr/share/zoneinfo/Asia/Tokyo", link);
+    auto copy = folder.path() / "copy";
+    std::filesystem::copy_file("/usr/share/zoneinfo/America/New_York", copy);
+    int notices = 0;
+    NotificationCenter::defaultCenter().addObserver(SystemTimeZoneDidChangeNotification, nullptr, [&](const Notification&) { ++notices; });
+
+    struct Case {
+        std::string tz;
+        int hourAtNoonUTC; // on 1 July 2026
+    };
+    const Case cases[] = {
+        { "America/New_York", 8 },
+        { ":" + link.string(), 21 },
+        { link.string(), 21 },
+        { copy.string(), 8 },
+        { "Europe/Berlin", 14 },
+    };
+    const auto noon = Date::fromUnixTime(1782907200);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tz);
+        setenv("TZ", c.tz.c_str(), 1);
+        Calendar::systemTimeZoneDidChange();
+        EXPECT_EQ(Calendar::current().components(noon).hour, c.hourAtNoonUTC);
+        int hour12 = c.hourAtNoonUTC > 12 ? c.hourAtNoonUTC - 12 : c.hourAtNoonUTC;
+        EXPECT_TRUE(DateFormatter().stringFromDate(noon).starts_with(std::to_string(hour12) + ":")) << "formatters follow";
+    }
+    EXPECT_EQ(notices, 5);
 }
 
 }
