@@ -10,7 +10,9 @@ namespace {
 
 constexpr const char* StartAtLoginKey = "startAtLogin";
 constexpr const char* TintColorKey = "tintColor";
+constexpr const char* ColorOptionKey = "colorOption";
 constexpr int DefaultColorIndex = 4;
+constexpr std::int64_t LastColorOption = 7;
 
 }
 
@@ -22,7 +24,7 @@ ns::Dictionary XSUserDefaults::setupDefaults()
         { "isEnabled", true },
         // Registered as a single-precision number, so it reads back as 0.20000000298023224.
         { "alphaValue", static_cast<double>(0.2f) },
-        { "colorOption", DefaultColorIndex },
+        { ColorOptionKey, DefaultColorIndex },
         { TintColorKey, ns::archiveColor(*nv_defaultColors()[DefaultColorIndex]) },
         { "startTime", calendar.dateFrom(0, 0, 0, 8, 0, 0) },
         { "endTime", calendar.dateFrom(0, 0, 0, 17, 0, 0) },
@@ -34,7 +36,7 @@ void XSUserDefaults::didPrepare()
 {
     // NOTE: the in-memory flag is still NO, so a stored YES is written again and the helper enabled
     // again at every start.
-    setStartAtLogin(store().boolForKey(StartAtLoginKey));
+    setStartAtLogin(settingValue<bool>(StartAtLoginKey));
 
     auto stored = store().objectForKey(TintColorKey);
     ns::ColorRef color;
@@ -46,6 +48,15 @@ void XSUserDefaults::didPrepare()
             color = ns::unarchiveColor(*data);
     }
     setTintColor(color);
+}
+
+std::int64_t XSUserDefaults::colorOption() const
+{
+    auto option = settingValue<std::int64_t>(ColorOptionKey);
+    // Kept as stored: an option out of range selects no swatch.
+    if (option < 0 || option > LastColorOption)
+        reportWrongKind(ColorOptionKey, store().objectForKey(ColorOptionKey), "an integer from 0 to 7", "no colour swatch is selected");
+    return option;
 }
 
 void XSUserDefaults::setTintColor(const ns::ColorRef& color)

@@ -1,5 +1,7 @@
 #include "../support/TestSupport.h"
 
+#include <algorithm>
+
 #include <platform/Backend.h>
 #include <platform/NotificationCenter.h>
 #include <platform/UserDefaults.h>
@@ -83,6 +85,18 @@ protected:
     std::shared_ptr<NVCore> core = NVCore::sharedInstance();
     std::vector<Posted> posted;
 };
+
+TEST_F(NVCoreTest, AWelcomeFlagOfTheWrongKindLogsOneLineAndShowsTheWelcomeWindow)
+{
+    storeSettings("<key>NVCWelcomeWindowShown</key><string>YES</string>");
+    testing::internal::CaptureStderr();
+    launch();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("\"NVCWelcomeWindowShown\" holds the string \"YES\" where a boolean belongs"), std::string::npos) << log;
+    ASSERT_NE(welcomeWindow(), nullptr);
+    EXPECT_TRUE(welcomeWindow()->isVisible());
+}
 
 TEST_F(NVCoreTest, TheFirstLaunchShowsTheWelcomeWindowUntilTheUserClosesIt)
 {

@@ -1,6 +1,7 @@
 #include "../support/TestSupport.h"
 
 #include <platform/PropertyList.h>
+#include <platform/RunLoop.h>
 #include <platform/UserDefaults.h>
 
 #include <algorithm>
@@ -72,10 +73,11 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsShowThroughAndAreNeverWritten)
     EXPECT_FALSE(fs::exists(file));
 
     defaults.setBool("showIconInDock", true);
+    defaults.synchronize();
     EXPECT_EQ(UserDefaults(file).persistentDomain(), (Dictionary { { "showIconInDock", true } }));
 }
 
-TEST_F(UserDefaultsTest, EveryKindIsWrittenThroughAndReadBackByASecondStore)
+TEST_F(UserDefaultsTest, EveryKindIsWrittenAndReadBackByASecondStore)
 {
     Data everyByte(256);
     for (int i = 0; i < 256; ++i)
@@ -110,9 +112,9 @@ TEST_F(UserDefaultsTest, EveryKindIsWrittenThroughAndReadBackByASecondStore)
     for (const auto& c : cases) {
         writer.setObject(c.key, c.written);
         expected[c.key] = c.readBack;
-        // Seen at once by another store on the file, with no synchronize.
-        EXPECT_EQ(UserDefaults(file).objectForKey(c.key), c.readBack) << c.key;
     }
+    // Written once the values are still, with no synchronize.
+    RunLoop::main().runFor(UserDefaults::kSaveDelay);
     UserDefaults reader(file);
     EXPECT_EQ(reader.persistentDomain(), expected);
     EXPECT_EQ(reader.integerForKey("minusOne"), -1);
@@ -120,6 +122,101 @@ TEST_F(UserDefaultsTest, EveryKindIsWrittenThroughAndReadBackByASecondStore)
     EXPECT_EQ(reader.dateForKey("date"), unixDate(1772452800));
     EXPECT_EQ(reader.dataForKey("data"), everyByte);
     EXPECT_EQ(reader.stringForKey("text"), "Grüße <&> \"x\" ]]>");
+}
+
+// What the file holds under `key`, or none when there is no file.
+std::optional<Value> savedValue(const fs::path& file, const std::string& key)
+{
+    if (!fs::exists(file))
+        return std::nullopt;
+    auto parsed = PropertyList::parseDictionary(readFile(file));
+    if (!parsed.dictionary || !parsed.dictionary->contains(key))
+        return Value();
+    return parsed.dictionary->at(key);
+}
+
+TEST_F(UserDefaultsTest, ADragIsSavedOnceStillAndAtLeastOnceASecondWhileItLasts)
+{
+    // A drag: a new value every 60 ms for 2.34 s, seen at once by every reader; each save shows
+    // as a new value in the file, looked at every 10 ms.
+    UserDefaults defaults(file);
+    const Date start = Date::now();
+    std::vector<std::pair<double, double>> saves;
+    auto wait = [&](int hundredths) {
+        for (int i = 0; i < hundredths; ++i) {
+            RunLoop::main().runFor(0.01);
+            auto saved = savedValue(file, "alphaValue");
+            if (saved && (saves.empty() || saves.back().second != saved->doubleValue()))
+                saves.emplace_back(Date::now() - start, saved->doubleValue());
+        }
+    };
+    for (int step = 0; step < 40; ++step) {
+        defaults.setDouble("alphaValue", step / 100.0);
+        EXPECT_EQ(defaults.doubleForKey("alphaValue"), step / 100.0);
+        wait(6);
+    }
+    wait(200);
+    // Never more than a second after the first unsaved change; then 0.3 s after the last one.
+    const std::vector<std::pair<double, double>> expected = { { 1.0, 0.16 }, { 2.02, 0.33 }, { 2.64, 0.39 } };
+    ASSERT_EQ(saves.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(saves[i].first, expected[i].first, 0.011) << i;
+        EXPECT_EQ(saves[i].second, expected[i].second) << i;
+    }
+    EXPECT_FALSE(defaults.hasUnsavedChanges());
+}
+
+TEST_F(UserDefaultsTest, ChangesMadeTogetherGoOutInOneWriteAndAStoreGoingAwaySavesThem)
+{
+    {
+        UserDefaults defaults(file);
+        defaults.setInteger("colorOption", 2);
+        defaults.setObject("tintColor", Data { 2 });
+        defaults.synchronize();
+        defaults.setInteger("colorOption", 3);
+        defaults.setObject("tintColor", Data { 3 });
+        EXPECT_EQ(savedValue(file, "colorOption"), Value(2)) << "not yet";
+        EXPECT_EQ(savedValue(file, "tintColor"), Value(Data { 2 }));
+    }
+    EXPECT_EQ(UserDefaults(file).persistentDomain(), (Dictionary { { "colorOption", 3 }, { "tintColor", Data { 3 } } }));
+}
+
+TEST_F(UserDefaultsTest, AFailingSaveLogsOnceUntilItWorksAgainOrFailsOtherwise)
+{
+    const fs::path blocker = configDir.path() / "blocked";
+    const fs::path unwritable = blocker / "settings.plist";
+    writeFile(blocker, "not a folder");
+    UserDefaults defaults(unwritable);
+    auto saveSteps = [&](int steps) {
+        for (int step = 0; step < steps; ++step) {
+            defaults.setInteger("counter", step);
+            // Now at once, now after the quiet time.
+            if (step % 2)
+                defaults.synchronize();
+            else
+                RunLoop::main().runFor(UserDefaults::kLongestSaveDelay);
+        }
+    };
+    auto lines = logLinesOf([&] { saveSteps(20); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Could not save the settings to " + unwritable.string()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("kept in memory"), std::string::npos) << lines[0];
+
+    // Another failure: one more line.
+    fs::remove(blocker);
+    fs::create_directories(blocker);
+    writeFile(unwritable, "");
+    fs::permissions(unwritable, fs::perms::owner_read);
+    lines = logLinesOf([&] { saveSteps(6); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("read-only"), std::string::npos) << lines[0];
+
+    // Saving works again: one line says so, and then nothing more.
+    fs::permissions(unwritable, fs::perms::owner_read | fs::perms::owner_write);
+    lines = logLinesOf([&] { saveSteps(6); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("saved to " + unwritable.string() + " again"), std::string::npos) << lines[0];
+    EXPECT_EQ(UserDefaults(unwritable).integerForKey("counter"), 5);
 }
 
 TEST_F(UserDefaultsTest, TypedGettersConvertNumbersAndAnswerNoneForOtherKinds)
@@ -151,10 +248,12 @@ TEST_F(UserDefaultsTest, RemovingAValueShowsTheRegisteredOneAgain)
         defaults.registerDefaults({ { "startTime", eight } });
         defaults.setObject("startTime", nine);
         defaults.setBool("other", true);
+        defaults.synchronize();
         EXPECT_EQ(UserDefaults(file).dateForKey("startTime"), nine);
 
         remove(defaults);
         EXPECT_EQ(defaults.dateForKey("startTime"), eight);
+        defaults.synchronize();
         EXPECT_EQ(UserDefaults(file).persistentDomain(), (Dictionary { { "other", true } }));
         fs::remove(file);
     }
@@ -172,6 +271,7 @@ TEST_F(UserDefaultsTest, AnIndependentReaderParsesTheFileWithTheRightTypes)
     defaults.setObject("startTime", unixDate(1772434800));
     defaults.setObject("tintColor", Data { 0x01, 0x02, 0xff });
     defaults.setObject("name", "Dusk Warden");
+    defaults.synchronize();
 
     setenv("DW_PLIST", file.c_str(), 1);
     const char* command = "python3 -c '\n"
@@ -231,6 +331,7 @@ TEST_F(UserDefaultsTest, AnUnreadableFileIsKeptAsideAndTheDefaultsAreUsed)
 
         // The next write makes a new file and leaves the damaged one alone.
         defaults->setBool("isEnabled", false);
+        defaults->synchronize();
         EXPECT_EQ(UserDefaults(file).persistentDomain(), (Dictionary { { "isEnabled", false } }));
         EXPECT_EQ(readFile(damaged), bytes);
         fs::remove(file);
@@ -281,6 +382,7 @@ TEST_F(UserDefaultsTest, AWriteThroughALinkReplacesItsTargetAndKeepsItsPermissio
     UserDefaults defaults(file);
     EXPECT_EQ(defaults.integerForKey("colorOption"), 2);
     defaults.setBool("isEnabled", false);
+    defaults.synchronize();
 
     EXPECT_TRUE(fs::is_symlink(file));
     EXPECT_EQ(fs::read_symlink(file), "dotfiles/settings.plist");
@@ -298,7 +400,9 @@ TEST_F(UserDefaultsTest, AReadOnlyFileIsNotReplacedAndTheChangeIsKeptInMemory)
     UserDefaults defaults(file);
     auto lines = logLinesOf([&] {
         defaults.setBool("isEnabled", false);
+        defaults.synchronize();
         defaults.setInteger("colorOption", 3);
+        defaults.synchronize();
     });
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
@@ -366,6 +470,7 @@ TEST_F(UserDefaultsTest, EntriesOfKindsASettingDoesNotHoldAreKeptAcrossRewrites)
     EXPECT_TRUE(lines.empty()) << lines.front();
 
     defaults->setBool("isEnabled", false);
+    defaults->synchronize();
     auto reread = PropertyList::parseDictionary(readFile(file));
     ASSERT_TRUE(reread.dictionary) << reread.error;
     for (const char* key : { "good", "list", "nested", "SuppressQuitAlert", "deep", "farDate", "isEnabled" })
@@ -376,8 +481,10 @@ TEST_F(UserDefaultsTest, EntriesOfKindsASettingDoesNotHoldAreKeptAcrossRewrites)
 
     // Once the program writes a kept key, its own value replaces the kept one.
     defaults->setBool("SuppressQuitAlert", true);
+    defaults->synchronize();
     EXPECT_TRUE(UserDefaults(file).boolForKey("SuppressQuitAlert"));
     defaults->removeObjectForKey("list");
+    defaults->synchronize();
     EXPECT_FALSE(PropertyList::parseDictionary(readFile(file)).dictionary->contains("list"));
 }
 
@@ -388,6 +495,7 @@ TEST_F(UserDefaultsTest, ValuesTheFileCannotHoldAreKeptForTheSessionOnly)
     UserDefaults defaults(file);
     auto lines = logLinesOf([&] { defaults.setObject("startTime", longAgo); });
     defaults.setBool("isEnabled", false);
+    defaults.synchronize();
 
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("\"startTime\""), std::string::npos) << lines[0];
@@ -403,11 +511,13 @@ TEST_F(UserDefaultsTest, AFailedWriteLogsOneLineAndKeepsTheValueInMemory)
     const fs::path unwritable = blocker / "settings.plist";
 
     UserDefaults defaults(unwritable);
-    auto lines = logLinesOf([&] { defaults.setBool("isEnabled", false); });
+    auto lines = logLinesOf([&] {
+        defaults.setBool("isEnabled", false);
+        EXPECT_FALSE(defaults.synchronize());
+    });
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(unwritable.string()), std::string::npos) << lines[0];
     EXPECT_FALSE(defaults.boolForKey("isEnabled"));
-    EXPECT_FALSE(defaults.synchronize());
 
     // Once the folder can be made, synchronize saves what the failed write left.
     fs::remove(blocker);
@@ -452,8 +562,8 @@ TEST_F(UserDefaultsTest, GarbledOrTruncatedBytesNeverCrashTheReader)
     }
 }
 
-// The writer stores the payload of the next count before the count, so every state of the file
-// has the payload of its count or of the one after.
+// The writer stores the payload of the next count and the count, then saves: every state of the
+// file has the payload of its count.
 Data payloadFor(std::int64_t counter)
 {
     return Data(2000 + static_cast<std::size_t>(counter % 13) * 700, static_cast<std::uint8_t>(counter));
@@ -480,6 +590,7 @@ TEST_F(UserDefaultsTest, KillingAWriterAtAnyMomentNeverLeavesAnUnreadableFile)
             for (std::int64_t i = writer.integerForKey("counter") + 1; i < 1'000'000; ++i) {
                 writer.setObject("payload", payloadFor(i));
                 writer.setInteger("counter", i);
+                writer.synchronize();
                 if (started[1] >= 0) {
                     (void)!write(started[1], "w", 1);
                     close(started[1]);
@@ -508,7 +619,8 @@ TEST_F(UserDefaultsTest, KillingAWriterAtAnyMomentNeverLeavesAnUnreadableFile)
         auto counter = settings.count("counter") ? settings.at("counter").integerValue() : 0;
         ASSERT_GE(counter, last) << "round " << round;
         auto payload = settings.at("payload").data();
-        ASSERT_TRUE(payload && (*payload == payloadFor(counter) || *payload == payloadFor(counter + 1))) << "round " << round << ", count " << counter;
+        // Both changes went out in one write.
+        ASSERT_TRUE(payload && *payload == payloadFor(counter)) << "round " << round << ", count " << counter;
         last = counter;
     }
     EXPECT_GT(last, 0);
@@ -523,6 +635,7 @@ TEST_F(UserDefaultsTest, TheStandardStoreLivesInTheConfigFolderUnderTheBundleIde
 {
     EXPECT_EQ(UserDefaults::standardPath(), configDir.path() / "com.norvale.duskwarden.plist");
     UserDefaults::standardUserDefaults().setBool("isEnabled", false);
+    UserDefaults::synchronizeStandardUserDefaults();
     EXPECT_EQ(UserDefaults(configDir.path() / "com.norvale.duskwarden.plist").persistentDomain(), (Dictionary { { "isEnabled", false } }));
 }
 
