@@ -207,6 +207,8 @@ void UserDefaults::load()
         return;
     }
     m_domain = std::move(*parsed.dictionary);
+    for (const auto& key : parsed.keptAsWritten)
+        log("The setting \"%@\" holds text with a NUL character, which the settings file cannot hold as text; it is kept in the file as it was", key);
 }
 
 void UserDefaults::setAside(const std::string& reason)

@@ -308,6 +308,7 @@ TEST_F(ServerLossTest, WhenTheXServerGoesAwayTheProgramEndsPlainlyAndTheSettings
     // The first start writes the colour back: the file as it stands once the tint is up.
     auto* tinted = startClient("spare-tint", { helperPath(), "wait-pixel", "640", "400", rgbArgument(presetOver(4, 0.35, { 128, 128, 128 })), "3", "0" }, false, env);
     ASSERT_TRUE(tinted && tinted->waitForExit() == 0) << program->output();
+    ASSERT_TRUE(waitUntil([&] { return readSettingsFile(session.settingsFile()).contains("tintColor"); }));
     auto before = readSettings();
     ASSERT_EQ(before.count("alphaValue"), 1u);
 

@@ -631,6 +631,120 @@ TEST_F(UserDefaultsTest, KillingAWriterAtAnyMomentNeverLeavesAnUnreadableFile)
     }
 }
 
+// UTF-8 text as UTF-16 in either byte order, with or without a byte-order mark.
+std::string utf16(const std::string& text, bool little, bool mark)
+{
+    std::vector<std::uint16_t> units;
+    if (mark)
+        units.push_back(0xFEFF);
+    for (std::size_t i = 0; i < text.size();) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        std::uint32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += length;
+        if (code >= 0x10000) {
+            units.push_back(static_cast<std::uint16_t>(0xD800 + ((code - 0x10000) >> 10)));
+            units.push_back(static_cast<std::uint16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<std::uint16_t>(code));
+        }
+    }
+    std::string out;
+    for (auto unit : units) {
+        char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        out += little ? low : high;
+        out += little ? high : low;
+    }
+    return out;
+}
+
+TEST_F(UserDefaultsTest, AByteOrderMarkOrUtf16TextIsReadAndWrittenBackAsUtf8)
+{
+    const std::string document = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<plist version=\"1.0\"><dict>"
+                                 "<key>colorOption</key><integer>2</integer><key>name</key><string>Grüße 🌆</string></dict></plist>\n";
+    const std::vector<std::pair<const char*, std::string>> readable = {
+        { "UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + document },
+        { "UTF-16, little-endian, with a mark", utf16(document, true, true) },
+        { "UTF-16, big-endian, with a mark", utf16(document, false, true) },
+        { "UTF-16, little-endian, without a mark", utf16(document, true, false) },
+        { "UTF-16, big-endian, without a mark", utf16(document, false, false) },
+    };
+    for (const auto& [name, bytes] : readable) {
+        SCOPED_TRACE(name);
+        writeFile(file, bytes);
+        std::optional<UserDefaults> defaults;
+        auto lines = logLinesOf([&] { defaults.emplace(file); });
+        EXPECT_TRUE(lines.empty()) << lines.front();
+        EXPECT_EQ(defaults->integerForKey("colorOption"), 2);
+        EXPECT_EQ(defaults->stringForKey("name"), "Grüße 🌆");
+        defaults->setBool("isEnabled", false);
+        defaults->synchronize();
+        EXPECT_TRUE(readFile(file).starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+        EXPECT_EQ(UserDefaults(file).stringForKey("name"), "Grüße 🌆");
+        fs::remove(file);
+    }
+
+    // UTF-16 that breaks off inside a character, or holds half of a pair: kept aside as usual.
+    auto broken = utf16(document, true, true);
+    const std::vector<std::string> unreadable = { broken.substr(0, broken.size() - 1), broken + std::string("\x00\xD8<\x00", 4) };
+    for (const auto& bytes : unreadable) {
+        writeFile(file, bytes);
+        std::optional<UserDefaults> defaults;
+        auto lines = logLinesOf([&] { defaults.emplace(file); });
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("it is kept as " + file.string() + kDamagedSuffix), std::string::npos) << lines[0];
+        EXPECT_EQ(readFile(file.string() + kDamagedSuffix), bytes);
+        fs::remove(file.string() + kDamagedSuffix);
+    }
+}
+
+TEST_F(UserDefaultsTest, TextWithANulCharacterIsKeptAsTheFileHadItWithOneLogLine)
+{
+    const std::string withNul = "<string>a&#0;b</string>";
+    const std::string nested = "<array><string>x&#x00;</string><integer>1</integer></array>";
+    writeFile(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict><key>note</key>" + withNul + "<key>list</key>" + nested
+            + "<key>colorOption</key><integer>5</integer><key>zero</key><string>&#48;&#x30;</string></dict>\n</plist>\n");
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        std::optional<UserDefaults> defaults;
+        auto lines = logLinesOf([&] { defaults.emplace(file); });
+        ASSERT_EQ(lines.size(), 2u);
+        for (const char* key : { "\"list\"", "\"note\"" })
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(std::string(key) + " holds text with a NUL character") != std::string::npos; })) << key;
+        EXPECT_EQ(defaults->integerForKey("colorOption"), 4 + start);
+        EXPECT_EQ(defaults->stringForKey("zero"), "00");
+        defaults->setInteger("colorOption", 5 + start);
+        defaults->synchronize();
+        const std::string text = readFile(file);
+        EXPECT_NE(text.find("<key>note</key>\n\t" + withNul), std::string::npos) << text;
+        EXPECT_NE(text.find("<key>list</key>\n\t" + nested), std::string::npos) << text;
+        EXPECT_EQ(UserDefaults(file).integerForKey("colorOption"), 5 + start);
+    }
+}
+
+TEST_F(UserDefaultsTest, DatesOfEveryYearAreWrittenBackWithFourDigits)
+{
+    const std::vector<std::string> dates = { "0001-01-01T00:00:00Z", "0012-03-04T05:06:07Z", "0999-06-01T00:00:00Z", "1900-06-01T12:00:00Z", "9999-12-31T23:59:59Z" };
+    std::string entries;
+    for (std::size_t i = 0; i < dates.size(); ++i)
+        entries += "<key>d" + std::to_string(i) + "</key><date>" + dates[i] + "</date>";
+    writeFile(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + entries + "</dict></plist>\n");
+    {
+        UserDefaults defaults(file);
+        defaults.setBool("isEnabled", false);
+    }
+    const std::string text = readFile(file);
+    for (const auto& date : dates)
+        EXPECT_NE(text.find("<date>" + date + "</date>"), std::string::npos) << date << " in\n" << text;
+
+    if (std::system("python3 -c 'import plistlib' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3 with plistlib is not installed";
+    setenv("DW_PLIST", file.c_str(), 1);
+    EXPECT_EQ(std::system("python3 -c 'import os, plistlib; d = plistlib.load(open(os.environ[\"DW_PLIST\"], \"rb\")); assert d[\"d0\"].year == 1 and d[\"d2\"].year == 999, d'"), 0);
+}
+
 TEST_F(UserDefaultsTest, TheStandardStoreLivesInTheConfigFolderUnderTheBundleIdentifier)
 {
     EXPECT_EQ(UserDefaults::standardPath(), configDir.path() / "com.norvale.duskwarden.plist");
