@@ -43,6 +43,19 @@ bool isPrivateFolder(const std::filesystem::path& folder, std::string& error)
     return true;
 }
 
+// Makes the folder with mode 0700 when missing. Someone else may have made it first: it must be a
+// real folder, ours, closed to others.
+std::filesystem::path makePrivateFolder(const std::filesystem::path& folder, std::string& error)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = describeError("Cannot make the folder", folder, errno);
+        return {};
+    }
+    if (!isPrivateFolder(folder, error))
+        return {};
+    return folder;
+}
+
 bool socketAddress(const std::filesystem::path& path, sockaddr_un& address, std::string& error)
 {
     address = {};
@@ -99,15 +112,7 @@ std::filesystem::path InstanceLock::userFolder(std::string& error, const std::fi
     if (shared.empty())
         shared = "/tmp";
     uid_t user = ::getuid();
-    auto folder = shared / ("dusk-warden-" + std::to_string(user));
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = describeError("Cannot make the folder", folder, errno);
-        return {};
-    }
-    // Someone else may have made it first: it must be a real folder, ours, closed to others.
-    if (!isPrivateFolder(folder, error))
-        return {};
-    return folder;
+    return makePrivateFolder(shared / ("dusk-warden-" + std::to_string(user)), error);
 }
 
 std::filesystem::path InstanceLock::fallbackFolder(const std::filesystem::path& unusable, std::string& error, const std::filesystem::path& runtimeFolders)
@@ -128,14 +133,7 @@ std::filesystem::path InstanceLock::fallbackFolder(const std::filesystem::path& 
     }
     std::error_code ec;
     std::filesystem::create_directories(cache, ec);
-    auto folder = cache / "dusk-warden";
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = describeError("Cannot make the folder", folder, errno);
-        return {};
-    }
-    if (!isPrivateFolder(folder, error))
-        return {};
-    return folder;
+    return makePrivateFolder(cache / "dusk-warden", error);
 }
 
 bool InstanceLock::listenForReopen(std::string& error)
