@@ -295,13 +295,11 @@ void UserDefaults::removeObjectForKey(const std::string& key)
 void UserDefaults::didChange()
 {
     Date now = Date::now();
-    if (!m_unsaved)
-        m_firstUnsavedChange = now;
     m_unsaved = true;
     m_lastChange = now;
-    // A timer already waiting fires by the longest delay and moves on from there; one that waits
-    // longer than that (the wall clock was set back) is armed again.
-    if (!m_saveTimer || !m_saveTimer->isValid() || m_saveTimer->fireDate() > now + kLongestSaveDelay)
+    // A timer already waiting fires and moves on to the new quiet time; one that would wait longer
+    // than that (the wall clock was set back) is armed again.
+    if (!m_saveTimer || !m_saveTimer->isValid() || m_saveTimer->fireDate() > now + kSaveDelay)
         armSaveTimer(now + kSaveDelay);
 }
 
@@ -319,7 +317,7 @@ void UserDefaults::saveTimerFired()
 {
     if (!m_unsaved)
         return;
-    Date due = std::min(m_lastChange + kSaveDelay, m_firstUnsavedChange + kLongestSaveDelay);
+    Date due = m_lastChange + kSaveDelay;
     if (due > Date::now()) {
         armSaveTimer(due);
         return;
@@ -345,8 +343,7 @@ void UserDefaults::reportSaveFailure(const std::string& what)
 bool UserDefaults::write()
 {
     m_unsaved = true;
-    // A failed save is tried again with the next change, or by the longest delay after it.
-    m_firstUnsavedChange = Date::now();
+    // A failed save is tried again after the next change.
     if (m_saveTimer)
         m_saveTimer->invalidate();
     if (!m_canWrite)

@@ -18,16 +18,14 @@ class Timer;
 
 // The settings store: the user's own values, kept in a property-list file, over a registration
 // layer of defaults that is never written. A change is seen at once by every reader; the file is
-// written later, in one atomic write of everything changed meanwhile: once no value has changed
-// for kSaveDelay, and never later than kLongestSaveDelay after the first unsaved change, so a
-// slider's drag is not a write per step and the file only ever holds a state the program was in.
-// synchronize() writes at once: the program calls it where waiting could lose a change (a drag's
-// end, sleep, quitting). Entries of kinds a setting does not hold are kept as read and written
-// back with the rest.
+// written later, in one atomic write of everything changed meanwhile, once no value has changed
+// for kSaveDelay: a slider's drag is not a write per step, and the file only ever holds a state
+// the program was in. synchronize() writes at once: the program calls it where waiting could lose
+// a change or split one (a click's or a drag's end, a menu choice, sleep, quitting). Entries of
+// kinds a setting does not hold are kept as read and written back with the rest.
 class UserDefaults {
 public:
     static constexpr double kSaveDelay = 0.3;
-    static constexpr double kLongestSaveDelay = 1.0;
 
     // The store of the user's domain, $XDG_CONFIG_HOME/<bundle identifier>.plist. It is made on
     // first use, saves what is unsaved before the computer sleeps, and is never destroyed.
@@ -93,7 +91,6 @@ private:
     Dictionary m_registered;
     Dictionary m_domain;
     bool m_unsaved = false;
-    Date m_firstUnsavedChange;
     Date m_lastChange;
     std::shared_ptr<Timer> m_saveTimer;
     // Off when an unreadable file could not be moved aside: it is never overwritten.

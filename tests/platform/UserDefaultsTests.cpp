@@ -135,10 +135,10 @@ std::optional<Value> savedValue(const fs::path& file, const std::string& key)
     return parsed.dictionary->at(key);
 }
 
-TEST_F(UserDefaultsTest, ADragIsSavedOnceStillAndAtLeastOnceASecondWhileItLasts)
+TEST_F(UserDefaultsTest, ADragIsSavedOnceWhenItsValueIsStill)
 {
-    // A drag: a new value every 60 ms for 2.34 s, seen at once by every reader; each save shows
-    // as a new value in the file, looked at every 10 ms.
+    // A drag: a new value every 60 ms for 2.34 s, seen at once by every reader, then a pause of
+    // 0.29 s and one more step; each save shows as a new value in the file, looked at every 10 ms.
     UserDefaults defaults(file);
     const Date start = Date::now();
     std::vector<std::pair<double, double>> saves;
@@ -155,9 +155,11 @@ TEST_F(UserDefaultsTest, ADragIsSavedOnceStillAndAtLeastOnceASecondWhileItLasts)
         EXPECT_EQ(defaults.doubleForKey("alphaValue"), step / 100.0);
         wait(6);
     }
+    wait(23);
+    defaults.setDouble("alphaValue", 0.5);
     wait(200);
-    // Never more than a second after the first unsaved change; then 0.3 s after the last one.
-    const std::vector<std::pair<double, double>> expected = { { 1.0, 0.16 }, { 2.02, 0.33 }, { 2.64, 0.39 } };
+    // 0.3 s after the last change, and only then.
+    const std::vector<std::pair<double, double>> expected = { { 2.93, 0.5 } };
     ASSERT_EQ(saves.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_NEAR(saves[i].first, expected[i].first, 0.011) << i;
@@ -194,7 +196,7 @@ TEST_F(UserDefaultsTest, AFailingSaveLogsOnceUntilItWorksAgainOrFailsOtherwise)
             if (step % 2)
                 defaults.synchronize();
             else
-                RunLoop::main().runFor(UserDefaults::kLongestSaveDelay);
+                RunLoop::main().runFor(UserDefaults::kSaveDelay);
         }
     };
     auto lines = logLinesOf([&] { saveSteps(20); });
