@@ -4,6 +4,10 @@
 
 #include "StoryTest.h"
 
+#include <core/ColorUtilities.h>
+
+#include <platform/Color.h>
+
 #include <platform/UserDefaults.h>
 
 #include <gtest/gtest.h>
@@ -326,6 +330,74 @@ TEST_F(ServerLossTest, WhenTheXServerGoesAwayTheProgramEndsPlainlyAndTheSettings
     EXPECT_LT(cpuAfter - cpuBefore, kEndingMilliseconds) << "busy after the loss";
     EXPECT_NE(program->output().find("The connection to the X server is lost"), std::string::npos) << program->output();
     EXPECT_EQ(readSettings(), before);
+}
+
+using KillDuringChangesTest = StoryTest;
+
+// Swatch clicks and slider drags made through the Preferences page, the program killed at a random
+// moment of them: every file it leaves is readable, holds the colour its option names, and an
+// opacity the drags passed.
+TEST_F(KillDuringChangesTest, EveryFileLeftIsReadableAndItsColourAgreesWithItsOption)
+{
+    std::mt19937 random(seedOfRun());
+    settleFirstLaunch(false);
+    constexpr int kRounds = 10;
+    constexpr int kTrackStart = kSliderWidth / 10, kTrackEnd = kSliderWidth * 9 / 10;
+    int optionsSeen = 0, opacitiesSeen = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        auto* program = startProgram();
+        ASSERT_TRUE(program);
+        auto window = openPreferences();
+        ASSERT_TRUE(window);
+        // One xdotool command, so the changes go on while the kill comes.
+        std::vector<std::string> burst = { "xdotool" };
+        auto add = [&](std::initializer_list<std::string> words) { burst.insert(burst.end(), words); };
+        const int sliderY = window->y + kSliderStart.y;
+        for (int change = 0; change < 12; ++change) {
+            if (random() % 2) {
+                int swatch = static_cast<int>(random() % 7);
+                add({ "mousemove", std::to_string(window->x + kSwatches.x + swatch * kSwatchStep), std::to_string(window->y + kSwatches.y), "click", "1", "sleep", "0.03" });
+                continue;
+            }
+            int x = window->x + kSliderStart.x + kTrackStart + static_cast<int>(random() % (kTrackEnd - kTrackStart));
+            add({ "mousemove", std::to_string(x), std::to_string(sliderY), "mousedown", "1" });
+            for (int step = 0; step < 15; ++step) {
+                x = std::clamp(x + static_cast<int>(random() % 21) - 10, window->x + kSliderStart.x + kTrackStart, window->x + kSliderStart.x + kTrackEnd);
+                add({ "mousemove", std::to_string(x), std::to_string(sliderY), "sleep", "0.01" });
+            }
+            add({ "mouseup", "1" });
+        }
+        auto* driver = startClient("burst-" + std::to_string(round), burst);
+        ASSERT_TRUE(driver);
+        // Not a wait for anything: the moment of the kill, somewhere in the burst.
+        std::this_thread::sleep_for(Milliseconds(100 + random() % 1500));
+        ::kill(program->pid(), SIGKILL);
+        program->waitForExit();
+        driver->waitForExit();
+
+        auto file = readSettingsFile(session.settingsFile());
+        ASSERT_TRUE(file.contains("NVCWelcomeWindowShown")) << "unreadable or lost, " << std::filesystem::file_size(session.settingsFile()) << " bytes";
+        std::int64_t option = file.contains("colorOption") ? file["colorOption"].integerValue() : 4;
+        ASSERT_GE(option, 0);
+        ASSERT_LT(option, 7);
+        optionsSeen += file.contains("colorOption");
+        if (file.contains("tintColor") || file.contains("colorOption")) {
+            auto colour = file["tintColor"].data();
+            EXPECT_TRUE(colour && *colour == ns::archiveColor(*nv_defaultColors()[static_cast<std::size_t>(option)])) << "option " << option;
+        }
+        if (file.contains("alphaValue")) {
+            ++opacitiesSeen;
+            double alpha = file["alphaValue"].doubleValue();
+            // The part of the track the drags cover, the knob's half width aside.
+            EXPECT_GE(alpha, 0.05);
+            EXPECT_LE(alpha, 0.95);
+        }
+        if (HasFailure())
+            return;
+    }
+    report("kills during changes: " + std::to_string(kRounds) + " files left, every one readable with colour and option in agreement ("
+        + std::to_string(optionsSeen) + " held a chosen option, " + std::to_string(opacitiesSeen) + " a dragged opacity)");
 }
 
 }
