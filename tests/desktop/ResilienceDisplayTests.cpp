@@ -400,4 +400,31 @@ TEST_F(KillDuringChangesTest, EveryFileLeftIsReadableAndItsColourAgreesWithItsOp
         + std::to_string(optionsSeen) + " held a chosen option, " + std::to_string(opacitiesSeen) + " a dragged opacity)");
 }
 
+// A time typed on the Preferences page waits for the store's quiet time; SIGTERM or SIGINT at once
+// after the last key still leaves it in the file, and the program ends with status 0.
+TEST_F(KillDuringChangesTest, ASignalRightAfterAChangeEndsTheProgramWithTheChangeSaved)
+{
+    settleFirstLaunch(false);
+    for (int signal : { SIGTERM, SIGINT }) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        auto* program = startProgram({ "LC_TIME=en_GB.UTF-8" });
+        ASSERT_TRUE(program);
+        auto window = openPreferences();
+        ASSERT_TRUE(window);
+        auto before = readSettings();
+        if (before["scheduleEnabled"] != "True") {
+            clickIn(*window, kScheduleSwitch);
+            ASSERT_TRUE(waitUntil([&] { return readSettings()["scheduleEnabled"] == "True"; }));
+        }
+        const std::string typed = signal == SIGTERM ? "2215" : "2330";
+        clickIn(*window, kStartHour);
+        typeText(typed);
+        ::kill(program->pid(), signal);
+        EXPECT_EQ(program->waitForExit(), 0) << program->output();
+        auto start = readSettings()["startTime"];
+        auto at = start.find('T');
+        EXPECT_EQ(at == std::string::npos ? start : start.substr(at + 1, 5), typed.substr(0, 2) + ":" + typed.substr(2)) << start;
+    }
+}
+
 }

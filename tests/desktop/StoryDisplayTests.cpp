@@ -23,8 +23,6 @@ const Rgb kDefaultTint = presetOver(4, 0.2);
 constexpr int kFreeX = 100, kFreeY = 760;
 
 // More of the Preferences page's controls (see kSwatches).
-constexpr Offset kScheduleSwitch { 573, 253 };
-constexpr Offset kStartHour { 340, 294 };
 constexpr Offset kEndHour { 510, 294 };
 constexpr Offset kStartAtLoginSwitch { 573, 363 };
 constexpr Offset kCloseButton { 13, 11 };

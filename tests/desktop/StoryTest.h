@@ -18,6 +18,8 @@ inline constexpr Offset kSwatches { 338, 121 }; // the first (red); the others f
 inline constexpr int kSwatchStep = 26;
 inline constexpr Offset kSliderStart { 332, 161 };
 inline constexpr int kSliderWidth = 272;
+inline constexpr Offset kScheduleSwitch { 573, 253 };
+inline constexpr Offset kStartHour { 340, 294 };
 
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
