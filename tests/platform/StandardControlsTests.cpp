@@ -3,6 +3,7 @@
 #include <platform/Backend.h>
 #include <platform/Calendar.h>
 #include <platform/Window.h>
+#include <platform/graphics/RecordingContext.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Box.h>
 #include <platform/ui/ColorWell.h>
@@ -15,6 +16,7 @@
 #include <platform/ui/PopUpButton.h>
 #include <platform/ui/Slider.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -288,6 +290,29 @@ TEST_F(StandardControlsTest, ControlsComeFromAnInterfaceFile)
     EXPECT_DOUBLE_EQ(slider->doubleValue(), 0.3);
     EXPECT_TRUE(slider->isContinuous());
     EXPECT_EQ(well->color()->redComponent(), 1);
+}
+
+TEST_F(StandardControlsTest, ABoxLaysOutItsTitleOnlyWhenItsPartIsRedrawn)
+{
+    Box box(makeRect(0, 0, 300, 80));
+    box.setTitle("Appearance");
+    struct Case {
+        const char* part;
+        Rect dirty;
+        bool drawsTitle;
+    };
+    const Case cases[] = {
+        { "the whole box", box.bounds(), true },
+        { "inside the border (a slider's knob)", makeRect(10, 30, 40, 20), false },
+        { "across the top of the border", makeRect(0, 50, 300, 30), true },
+    };
+    for (const auto& c : cases) {
+        RecordingContext recorder;
+        GraphicsContext::CurrentScope scope(recorder);
+        box.drawRect(c.dirty);
+        auto kinds = recorder.kinds();
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), RecordingContext::Kind::Text), c.drawsTitle ? 1 : 0) << c.part;
+    }
 }
 
 }
