@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -13,6 +14,7 @@ constexpr const char* kNoLock = "Dusk Warden runs without its one-instance lock:
 constexpr const char* kNoReopenChannel = "A second start of Dusk Warden cannot bring this one forward: %@";
 constexpr const char* kReopenNotAsked = "The running Dusk Warden could not be asked to show its window: %@";
 constexpr const char* kFallbackIdentifier = "dusk-warden";
+constexpr const char* kUsingFallback = "%@; Dusk Warden keeps its one-instance lock in %@ instead";
 
 std::string displayName()
 {
@@ -41,14 +43,35 @@ SingleInstance takeSingleInstanceLock()
 {
     std::string display = displayName();
     std::string error;
-    auto folder = ns::InstanceLock::userFolder(error);
-    if (folder.empty()) {
-        ns::log(kNoLock, error);
-        return {};
-    }
     auto name = instanceLockName(ns::Bundle::mainBundle().bundleIdentifier(), display);
-    auto result = ns::InstanceLock::acquire(folder, name);
+    auto folder = ns::InstanceLock::userFolder(error);
+    std::optional<ns::InstanceLock::Result> taken;
+    if (!folder.empty()) {
+        taken = ns::InstanceLock::acquire(folder, name);
+        if (auto* failure = std::get_if<ns::InstanceLock::Failure>(&*taken); failure && failure->refusal == ns::InstanceLock::Refusal::NotTheUsers) {
+            error = failure->error;
+            taken.reset();
+        }
+    }
+    // NOTE: another user's folder or file is never used, and every start of this user's makes the
+    // same choice, so the guard holds in the fallback too.
+    std::string notUsed;
+    if (!taken) {
+        std::string fallbackError;
+        auto fallback = ns::InstanceLock::fallbackFolder(folder, fallbackError);
+        if (fallback.empty()) {
+            ns::log(kNoLock, error + "; " + fallbackError);
+            return {};
+        }
+        notUsed = error;
+        folder = fallback;
+        taken = ns::InstanceLock::acquire(folder, name);
+    }
+    auto& result = *taken;
     if (auto* lock = std::get_if<std::unique_ptr<ns::InstanceLock>>(&result)) {
+        // Said by the holder only: a second start says nothing but that one runs already.
+        if (!notUsed.empty())
+            ns::log(kUsingFallback, notUsed, folder.string());
         if (!(*lock)->listenForReopen(error))
             ns::log(kNoReopenChannel, error);
         return { false, std::move(*lock) };

@@ -44,18 +44,9 @@ const ns::Value& XSSettingsStore::registeredValue(const std::string& key) const
     return it == m_registered.end() ? none : it->second;
 }
 
-void XSSettingsStore::reportWrongKind(const std::string& key, const ns::Value& stored, const char* expected) const
+void XSSettingsStore::reportWrongKind(const std::string& key, const ns::Value& stored, const char* expected, const char* consequence) const
 {
-    if (!m_reportedKeys.insert(key).second)
-        return;
-    std::string held;
-    if (stored.isObject())
-        held = stored.description();
-    else if (stored.isString())
-        held = "the string \"" + *stored.string() + "\"";
-    else
-        held = std::string("the ") + stored.kindName() + " " + stored.description();
-    ns::log("Warning: the setting \"%@\" holds %@ where %@ belongs; using its default instead", key, held, expected);
+    store().reportWrongKind(key, stored, expected, consequence ? consequence : ns::UserDefaults::kUsingTheDefault);
 }
 
 ns::Value XSSettingsStore::numberOrDefault(const char* key, const char* expected) const

@@ -8,7 +8,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 
 namespace ns {
@@ -53,7 +52,7 @@ protected:
 
     // A stored value of the wrong kind: one log line per key, then the registered default.
     const ns::Value& registeredValue(const std::string& key) const;
-    void reportWrongKind(const std::string& key, const ns::Value& stored, const char* expected) const;
+    void reportWrongKind(const std::string& key, const ns::Value& stored, const char* expected, const char* consequence = nullptr) const;
     // The stored number, or the registered default when the stored value is not a number.
     ns::Value numberOrDefault(const char* key, const char* expected) const;
     // The stored number when it is finite and within 0...1, else the registered default.
@@ -67,7 +66,6 @@ private:
     static std::shared_ptr<XSSettingsStore>& instanceSlot(const std::string& className);
 
     ns::Dictionary m_registered;
-    mutable std::set<std::string> m_reportedKeys;
 };
 
 template<>

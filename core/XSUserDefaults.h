@@ -17,7 +17,9 @@ public:
     void setStartAtLogin(bool);
     XS_SETTING(bool, showIconInDock, setShowIconInDock)
     XS_SETTING(bool, hideWindowOnStartup, setHideWindowOnStartup)
-    XS_SETTING(std::int64_t, colorOption, setColorOption)
+    // 0 to 6 name a preset colour, 7 a colour of the user's own; any other value selects none.
+    std::int64_t colorOption() const;
+    void setColorOption(const std::int64_t& option) { setSettingValue<std::int64_t>("colorOption", option); }
     ns::ColorRef tintColor() const { return m_tintColor; }
     void setTintColor(const ns::ColorRef&);
     XS_FRACTION_SETTING(alphaValue, setAlphaValue)

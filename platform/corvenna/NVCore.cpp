@@ -24,7 +24,7 @@ void NVCore::applicationDidLaunchWithConfig(const std::shared_ptr<NVCConfig>& co
 {
     m_config = config ? config : std::make_shared<NVCConfig>();
     m_runsAtLogin = m_config->appRunsAtLogin();
-    if (!UserDefaults::standardUserDefaults().boolForKey(WelcomeWindowShownKey))
+    if (!UserDefaults::standardUserDefaults().checkedBoolForKey(WelcomeWindowShownKey))
         showWindow();
 }
 
@@ -83,7 +83,7 @@ void NVCore::welcomeWindowDidClose()
     // launch and may ask again.
     m_welcomeOpen = false;
     auto& defaults = UserDefaults::standardUserDefaults();
-    if (!defaults.boolForKey(WelcomeWindowShownKey))
+    if (!defaults.checkedBoolForKey(WelcomeWindowShownKey))
         defaults.setBool(WelcomeWindowShownKey, true);
     NotificationCenter::defaultCenter().post(NVCWelcomeNotifications.didClose, shared_from_this());
 }

@@ -43,6 +43,19 @@ bool isPrivateFolder(const std::filesystem::path& folder, std::string& error)
     return true;
 }
 
+// Makes the folder with mode 0700 when missing. Someone else may have made it first: it must be a
+// real folder, ours, closed to others.
+std::filesystem::path makePrivateFolder(const std::filesystem::path& folder, std::string& error)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = describeError("Cannot make the folder", folder, errno);
+        return {};
+    }
+    if (!isPrivateFolder(folder, error))
+        return {};
+    return folder;
+}
+
 bool socketAddress(const std::filesystem::path& path, sockaddr_un& address, std::string& error)
 {
     address = {};
@@ -62,9 +75,21 @@ InstanceLock::Result InstanceLock::acquire(const std::filesystem::path& folder, 
 {
     auto path = folder / name;
     // NOTE: O_NOFOLLOW: a link planted in the lock's place is refused, never written through.
-    int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (descriptor < 0)
-        return Failure { Refusal::Unavailable, describeError("Cannot open the lock file", path, errno) };
+    int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (descriptor < 0) {
+        int error = errno;
+        struct stat status {};
+        if (error == EACCES && ::lstat(path.c_str(), &status) == 0 && status.st_uid != ::getuid())
+            return Failure { Refusal::NotTheUsers, "The lock file " + path.string() + " belongs to another user (uid " + std::to_string(status.st_uid) + ")" };
+        return Failure { Refusal::Unavailable, describeError("Cannot open the lock file", path, error) };
+    }
+    // NOTE: what was opened is checked, not the path: another user's file, readable or held by
+    // its owner, must neither stop this start nor be taken for its guard.
+    struct stat opened {};
+    if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::getuid()) {
+        ::close(descriptor);
+        return Failure { Refusal::NotTheUsers, "The lock file " + path.string() + " is not a file of this user's own" };
+    }
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         int error = errno;
         ::close(descriptor);
@@ -79,22 +104,36 @@ std::filesystem::path InstanceLock::userFolder(std::string& error, const std::fi
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::error_code ignored;
-    if (runtime && *runtime == '/' && std::filesystem::is_directory(runtime, ignored))
+    struct stat status {};
+    if (runtime && *runtime == '/' && ::stat(runtime, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::getuid())
         return runtime;
 
     auto shared = sharedFolder.empty() ? std::filesystem::temp_directory_path(ignored) : sharedFolder;
     if (shared.empty())
         shared = "/tmp";
     uid_t user = ::getuid();
-    auto folder = shared / ("dusk-warden-" + std::to_string(user));
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = describeError("Cannot make the folder", folder, errno);
+    return makePrivateFolder(shared / ("dusk-warden-" + std::to_string(user)), error);
+}
+
+std::filesystem::path InstanceLock::fallbackFolder(const std::filesystem::path& unusable, std::string& error, const std::filesystem::path& runtimeFolders)
+{
+    auto runtime = runtimeFolders / std::to_string(::getuid());
+    std::string ignored;
+    if (runtime != unusable && isPrivateFolder(runtime, ignored))
+        return runtime;
+
+    std::filesystem::path cache;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
+        cache = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home == '/')
+        cache = std::filesystem::path(home) / ".cache";
+    if (cache.empty()) {
+        error = "There is no cache folder (neither XDG_CACHE_HOME nor HOME is set)";
         return {};
     }
-    // Someone else may have made it first: it must be a real folder, ours, closed to others.
-    if (!isPrivateFolder(folder, error))
-        return {};
-    return folder;
+    std::error_code ec;
+    std::filesystem::create_directories(cache, ec);
+    return makePrivateFolder(cache / "dusk-warden", error);
 }
 
 bool InstanceLock::listenForReopen(std::string& error)

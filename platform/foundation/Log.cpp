@@ -1,6 +1,7 @@
 #include <platform/foundation/Log.h>
 #include <platform/foundation/Object.h>
 #include <platform/foundation/Value.h>
+#include <platform/foundation/Immortal.h>
 
 #include <chrono>
 #include <cstdio>
@@ -69,7 +70,83 @@ const void* FormatArgument::asAddress() const
     return nullptr;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at `at`, or 0 when the bytes there are not one.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at, std::uint32_t& code)
+{
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(at);
+    std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || at + length > text.size())
+        return 0;
+    code = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(at + i) & 0x3F);
+    }
+    static constexpr std::uint32_t smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
+    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// Escapes what is not printable text; stops once `limit` characters are out, and answers how many
+// bytes of `text` were taken.
+std::size_t appendEscaped(std::string& out, std::string_view text, std::size_t limit)
+{
+    char buffer[16];
+    std::size_t at = 0;
+    for (std::size_t shown = 0; at < text.size() && shown < limit; ++shown) {
+        std::uint32_t code = 0;
+        std::size_t length = utf8SequenceLength(text, at, code);
+        if (length == 0) {
+            std::snprintf(buffer, sizeof buffer, "\\x%02x", static_cast<unsigned char>(text[at]));
+            out += buffer;
+            ++at;
+            continue;
+        }
+        if (code < 0x20 || code == 0x7F) {
+            std::snprintf(buffer, sizeof buffer, "\\x%02x", static_cast<unsigned>(code));
+            out += buffer;
+        } else if (code >= 0x80 && code <= 0x9F) {
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(code));
+            out += buffer;
+        } else {
+            out.append(text.substr(at, length));
+        }
+        at += length;
+    }
+    return at;
+}
+
+std::string formatWith(std::string_view fmt, std::initializer_list<FormatArgument> arguments, bool forLog);
+
+}
+
+std::string loggable(std::string_view text)
+{
+    std::string out;
+    std::size_t taken = appendEscaped(out, text, kLoggedValueLength);
+    if (taken < text.size())
+        out += "… (cut; " + std::to_string(text.size()) + " bytes in all)";
+    return out;
+}
+
 std::string format(std::string_view fmt, std::initializer_list<FormatArgument> arguments)
+{
+    return formatWith(fmt, arguments, false);
+}
+
+std::string formatForLog(std::string_view fmt, std::initializer_list<FormatArgument> arguments)
+{
+    return formatWith(fmt, arguments, true);
+}
+
+namespace {
+
+std::string formatWith(std::string_view fmt, std::initializer_list<FormatArgument> arguments, bool forLog)
 {
     std::string out;
     auto next = arguments.begin();
@@ -107,7 +184,7 @@ std::string format(std::string_view fmt, std::initializer_list<FormatArgument> a
         switch (conversion) {
         case '@':
             argument = take();
-            out += argument ? argument->asText() : "(null)";
+            out += !argument ? std::string("(null)") : forLog ? loggable(argument->asText()) : argument->asText();
             break;
         case 'd':
         case 'i':
@@ -137,8 +214,6 @@ std::string format(std::string_view fmt, std::initializer_list<FormatArgument> a
     return out;
 }
 
-namespace {
-
 std::string programName()
 {
     std::ifstream comm("/proc/self/comm");
@@ -158,9 +233,10 @@ void logLine(std::string_view message)
     localtime_r(&seconds, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    static const std::string name = programName();
-    std::string line = format("%@.%@ %@[%ld] ", { stamp, (millis < 100 ? (millis < 10 ? "00" : "0") : "") + std::to_string(millis), name, static_cast<long>(getpid()) });
-    line.append(message);
+    // NOTE: never destroyed: the settings may still log while the process ends.
+    static Immortal<std::string> name(programName());
+    std::string line = format("%@.%@ %@[%ld] ", { stamp, (millis < 100 ? (millis < 10 ? "00" : "0") : "") + std::to_string(millis), name.value, static_cast<long>(getpid()) });
+    appendEscaped(line, message, std::string_view::npos);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);

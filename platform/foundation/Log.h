@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -43,13 +44,26 @@ private:
 // Fills %@, %ld, %d, %f (with an optional precision such as %.2f), %p and %% in the format.
 std::string format(std::string_view format, std::initializer_list<FormatArgument> arguments);
 
-// One line on standard error: the time, the program's name and its process id, then the message.
+// The longest text a log line shows of one value, in characters.
+inline constexpr std::size_t kLoggedValueLength = 300;
+
+// A value as a log line shows it: control characters (C0, DEL, C1) and bytes that are not UTF-8
+// escaped as \x1b or \u009b, so a value cannot drive the terminal that shows the log, and text
+// beyond kLoggedValueLength characters cut, with the value's whole length given.
+std::string loggable(std::string_view text);
+
+// One line on standard error: the time, the program's name and its process id, then the message,
+// its control characters escaped.
 void logLine(std::string_view message);
+
+// Every %@ value is shown loggable(): what it holds may come from outside (a setting, a file's
+// name, an address).
+std::string formatForLog(std::string_view format, std::initializer_list<FormatArgument> arguments);
 
 template<class... Args>
 void log(std::string_view fmt, Args&&... args)
 {
-    logLine(format(fmt, { FormatArgument(std::forward<Args>(args))... }));
+    logLine(formatForLog(fmt, { FormatArgument(std::forward<Args>(args))... }));
 }
 
 }

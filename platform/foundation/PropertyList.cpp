@@ -3,12 +3,16 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <map>
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace ns {
 
@@ -38,6 +42,9 @@ std::optional<double> wholeSecondsInRange(Date date)
 struct Scan {
     bool tooDeep = false;
     std::map<std::string, std::string> realTexts;
+    // Entries of the top dictionary whose element holds a reference to the NUL character, which
+    // the library refuses: the element's place in the bytes, by key.
+    std::map<std::string, std::pair<std::size_t, std::size_t>> nulEntries;
 };
 
 void appendUtf8(std::string& out, unsigned long code)
@@ -56,6 +63,81 @@ void appendUtf8(std::string& out, unsigned long code)
         out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The text as UTF-8: a byte-order mark is dropped and UTF-16 converted; none when UTF-16 text is
+// not well formed.
+std::optional<std::string> asUtf8(std::string_view bytes)
+{
+    auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return std::string(bytes.substr(3));
+    if (bytes.size() < 2)
+        return std::string(bytes);
+    bool little = false;
+    std::size_t start = 0;
+    if (byte(0) == 0xFF && byte(1) == 0xFE) {
+        little = true;
+        start = 2;
+    } else if (byte(0) == 0xFE && byte(1) == 0xFF) {
+        start = 2;
+    } else if (bytes[0] == '<' && bytes[1] == '\0') {
+        little = true;
+    } else if (!(bytes[0] == '\0' && bytes[1] == '<')) {
+        return std::string(bytes);
+    }
+    if ((bytes.size() - start) % 2 != 0)
+        return std::nullopt;
+    auto unitAt = [&](std::size_t i) { return little ? byte(i) | (byte(i + 1) << 8) : (byte(i) << 8) | byte(i + 1); };
+    std::string out;
+    for (std::size_t i = start; i < bytes.size(); i += 2) {
+        unsigned long code = unitAt(i);
+        if (code >= 0xDC00 && code <= 0xDFFF)
+            return std::nullopt;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            if (i + 3 >= bytes.size())
+                return std::nullopt;
+            unsigned long low = unitAt(i + 2);
+            if (low < 0xDC00 || low > 0xDFFF)
+                return std::nullopt;
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        appendUtf8(out, code);
+    }
+    return out;
+}
+
+// Whether the text holds a character reference to NUL (&#0;, &#x00;, ...).
+bool hasNulReference(std::string_view text)
+{
+    for (auto at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
+        std::size_t i = at + 2;
+        bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+        i += hex ? 1 : 0;
+        std::size_t digits = 0;
+        bool zero = true;
+        for (; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])) && (hex || std::isdigit(static_cast<unsigned char>(text[i]))); ++i, ++digits)
+            zero = zero && text[i] == '0';
+        if (digits > 0 && zero && i < text.size() && text[i] == ';')
+            return true;
+    }
+    return false;
+}
+
+// The library writes a year below 1000 without its leading zeros ("1-01-01T00:00:00Z"), which
+// other readers refuse.
+void padDateYears(std::string& xml)
+{
+    constexpr std::string_view open = "<date>";
+    for (auto at = xml.find(open); at != std::string::npos; at = xml.find(open, at + open.size())) {
+        std::size_t start = at + open.size();
+        std::size_t digits = 0;
+        while (start + digits < xml.size() && std::isdigit(static_cast<unsigned char>(xml[start + digits])))
+            ++digits;
+        if (digits > 0 && digits < 4 && start + digits < xml.size() && xml[start + digits] == '-')
+            xml.insert(start, 4 - digits, '0');
     }
 }
 
@@ -101,6 +183,8 @@ Scan scan(std::string_view bytes)
     Scan result;
     std::size_t depth = 0;
     std::string key;
+    // Where the element of the current entry's value began.
+    std::size_t valueStart = std::string_view::npos;
     auto skipPast = [&](std::size_t from, std::string_view terminator) {
         auto at = bytes.find(terminator, from);
         return at == std::string_view::npos ? bytes.size() : at + terminator.size();
@@ -120,10 +204,16 @@ Scan scan(std::string_view bytes)
                 brackets += bytes[i] == '[' ? 1 : bytes[i] == ']' ? -1 : 0;
             ++i;
         } else if (rest.starts_with("</")) {
+            i = skipPast(i, ">");
+            if (depth == 3 && valueStart != std::string_view::npos) {
+                if (hasNulReference(bytes.substr(valueStart, i - valueStart)))
+                    result.nulEntries[key] = { valueStart, i };
+                valueStart = std::string_view::npos;
+            }
             if (depth > 0)
                 --depth;
-            i = skipPast(i, ">");
         } else {
+            std::size_t open = i;
             std::size_t nameEnd = i + 1;
             while (nameEnd < bytes.size() && std::string_view(" \t\r\n/>").find(bytes[nameEnd]) == std::string_view::npos)
                 ++nameEnd;
@@ -145,6 +235,8 @@ Scan scan(std::string_view bytes)
                 result.tooDeep = true;
                 return result;
             }
+            if (depth == 3)
+                valueStart = name == "key" ? std::string_view::npos : open;
             // The top dictionary's entries are at the third level, under <plist> and <dict>.
             if (depth != 3 || (name != "key" && name != "real"))
                 continue;
@@ -262,21 +354,43 @@ Value valueOf(plist_t node)
 
 }
 
-PropertyList::Parsed PropertyList::parseDictionary(std::string_view bytes)
+PropertyList::Parsed PropertyList::parseDictionary(std::string_view raw)
 {
     Parsed parsed;
-    if (bytes.empty()) {
+    if (raw.empty()) {
         parsed.error = "the file is empty";
         return parsed;
     }
-    if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+    if (raw.size() > std::numeric_limits<std::uint32_t>::max()) {
         parsed.error = "the file is too large";
         return parsed;
     }
+    auto converted = asUtf8(raw);
+    if (!converted) {
+        parsed.error = "it is UTF-16 text that is not well formed";
+        return parsed;
+    }
+    std::string_view bytes = *converted;
     auto scanned = scan(bytes);
     if (scanned.tooDeep) {
         parsed.error = "it is nested more than " + std::to_string(kMaximumDepth) + " levels deep";
         return parsed;
+    }
+    // The library refuses a document with a NUL in it: those entries go to it empty, and are
+    // kept as the file has them.
+    std::string withoutNul;
+    std::map<std::string, std::string> nulElements;
+    if (!scanned.nulEntries.empty()) {
+        withoutNul = std::string(bytes);
+        std::vector<std::pair<std::size_t, std::size_t>> spans;
+        for (const auto& [key, span] : scanned.nulEntries) {
+            nulElements[key] = withoutNul.substr(span.first, span.second - span.first);
+            spans.push_back(span);
+        }
+        std::sort(spans.rbegin(), spans.rend());
+        for (auto [from, to] : spans)
+            withoutNul.replace(from, to - from, "<string></string>");
+        bytes = withoutNul;
     }
     plist_t rootNode = nullptr;
     plist_from_xml(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &rootNode);
@@ -304,7 +418,10 @@ PropertyList::Parsed PropertyList::parseDictionary(std::string_view bytes)
         std::string name = key ? key : "";
         std::free(key);
         auto text = scanned.realTexts.find(name);
-        if (plist_get_node_type(node) == PLIST_REAL && text != scanned.realTexts.end() && !isNumber(text->second))
+        if (auto element = nulElements.find(name); element != nulElements.end()) {
+            dictionary[name] = Value(KeptValue::asWritten(element->second, "text with a NUL character"));
+            parsed.keptAsWritten.push_back(name);
+        } else if (plist_get_node_type(node) == PLIST_REAL && text != scanned.realTexts.end() && !isNumber(text->second))
             dictionary[name] = Value(text->second);
         else
             dictionary[name] = valueOf(node);
@@ -314,12 +431,30 @@ PropertyList::Parsed PropertyList::parseDictionary(std::string_view bytes)
     return parsed;
 }
 
+std::shared_ptr<PropertyList::KeptValue> PropertyList::KeptValue::asWritten(std::string element, std::string kind)
+{
+    auto kept = std::make_shared<KeptValue>(nullptr, std::move(kind));
+    kept->m_element = std::move(element);
+    return kept;
+}
+
 std::string PropertyList::serialize(const Dictionary& dictionary)
 {
     Node root(plist_new_dict());
+    // Entries kept as written go out as a placeholder first, then as their own element.
+    std::vector<std::pair<std::string, std::string>> asWritten;
+    std::uint64_t salt = 0;
     for (const auto& [key, value] : dictionary) {
         if (cannotBeWritten(key, value))
             continue;
+        if (auto kept = value.objectAs<KeptValue>(); kept && !kept->element().empty()) {
+            if (!salt)
+                salt = std::random_device {}() | (static_cast<std::uint64_t>(std::random_device {}()) << 32) | 1;
+            auto placeholder = "dw-kept-" + std::to_string(salt) + "-" + std::to_string(asWritten.size());
+            plist_dict_set_item(root.get(), key.c_str(), plist_new_string(placeholder.c_str()));
+            asWritten.emplace_back("<string>" + placeholder + "</string>", kept->element());
+            continue;
+        }
         plist_dict_set_item(root.get(), key.c_str(), makeNode(value));
     }
     char* xml = nullptr;
@@ -327,6 +462,11 @@ std::string PropertyList::serialize(const Dictionary& dictionary)
     plist_to_xml(root.get(), &xml, &length);
     std::string text(xml ? xml : "", xml ? length : 0);
     plist_to_xml_free(xml);
+    padDateYears(text);
+    for (const auto& [placeholder, element] : asWritten) {
+        if (auto at = text.find(placeholder); at != std::string::npos)
+            text.replace(at, placeholder.size(), element);
+    }
     return text;
 }
 

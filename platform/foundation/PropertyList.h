@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ns {
 
@@ -21,13 +22,19 @@ public:
         NS_OBJECT(KeptValue, Object)
     public:
         KeptValue(std::shared_ptr<void> node, std::string kind) : m_node(std::move(node)), m_kind(std::move(kind)) { }
+        // An entry the library cannot hold at all (text with a NUL character), kept as the very
+        // element the file had and written back so.
+        static std::shared_ptr<KeptValue> asWritten(std::string element, std::string kind);
         // "an array", "a dictionary", ...
         std::string description() const override { return m_kind; }
         const std::shared_ptr<void>& node() const { return m_node; }
+        // The element as the file had it, for an entry kept as written; empty otherwise.
+        const std::string& element() const { return m_element; }
 
     private:
         std::shared_ptr<void> m_node;
         std::string m_kind;
+        std::string m_element;
     };
 
     struct Parsed {
@@ -36,11 +43,14 @@ public:
         // number is its text, a string.
         std::optional<Dictionary> dictionary;
         std::string error;
+        // Keys of entries kept as the file wrote them (see KeptValue::asWritten).
+        std::vector<std::string> keptAsWritten;
     };
 
+    // UTF-8, with or without a byte-order mark, or UTF-16 (either byte order).
     static Parsed parseDictionary(std::string_view bytes);
 
-    // Entries whose value cannotBeWritten are left out.
+    // Entries whose value cannotBeWritten are left out. Dates have four-digit years.
     static std::string serialize(const Dictionary&);
 
     // Why the entry has no place in a property-list file, or none when it has.

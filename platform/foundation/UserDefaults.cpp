@@ -2,6 +2,11 @@
 #include <platform/foundation/Log.h>
 #include <platform/foundation/PropertyList.h>
 #include <platform/foundation/UserDefaults.h>
+#include <platform/foundation/Immortal.h>
+#include <platform/foundation/NotificationCenter.h>
+#include <platform/foundation/Notifications.h>
+#include <platform/foundation/RunLoop.h>
+#include <platform/foundation/Timer.h>
 
 #include <algorithm>
 #include <cctype>
@@ -73,10 +78,33 @@ std::string programName()
 
 }
 
+namespace {
+
+bool& standardUserDefaultsIsOpen()
+{
+    static bool open = false;
+    return open;
+}
+
+}
+
 UserDefaults& UserDefaults::standardUserDefaults()
 {
-    static UserDefaults defaults(standardPath());
-    return defaults;
+    // NOTE: never destroyed: a save from a destructor at exit could outlive the folder or the log.
+    static Immortal<UserDefaults> defaults(standardPath());
+    static const bool observing = [] {
+        standardUserDefaultsIsOpen() = true;
+        NotificationCenter::workspaceCenter().addObserver(WorkspaceWillSleepNotification, nullptr, [](const Notification&) { synchronizeStandardUserDefaults(); });
+        return true;
+    }();
+    static_cast<void>(observing);
+    return defaults.value;
+}
+
+void UserDefaults::synchronizeStandardUserDefaults()
+{
+    if (standardUserDefaultsIsOpen())
+        standardUserDefaults().synchronize();
 }
 
 std::filesystem::path UserDefaults::standardPath()
@@ -92,6 +120,14 @@ UserDefaults::UserDefaults(std::filesystem::path file)
 {
     removeLeftoverTemporaryFiles();
     load();
+}
+
+UserDefaults::~UserDefaults()
+{
+    if (m_saveTimer)
+        m_saveTimer->invalidate();
+    if (m_unsaved)
+        write();
 }
 
 void UserDefaults::removeLeftoverTemporaryFiles() const
@@ -171,6 +207,8 @@ void UserDefaults::load()
         return;
     }
     m_domain = std::move(*parsed.dictionary);
+    for (const auto& key : parsed.keptAsWritten)
+        log("The setting \"%@\" holds text with a NUL character, which the settings file cannot hold as text; it is kept in the file as it was", key);
 }
 
 void UserDefaults::setAside(const std::string& reason)
@@ -241,16 +279,49 @@ void UserDefaults::setObject(const std::string& key, Value value)
     if (auto reason = PropertyList::cannotBeWritten(key, value))
         log("The setting \"%@\" is kept for this session only: %@", key, *reason);
     auto it = m_domain.find(key);
-    if (it != m_domain.end() && it->second == value && !m_unsaved)
+    if (it != m_domain.end() && it->second == value)
         return;
     m_domain[key] = std::move(value);
-    write();
+    didChange();
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key)
 {
-    if (m_domain.erase(key) == 0 && !m_unsaved)
+    if (m_domain.erase(key) == 0)
         return;
+    didChange();
+}
+
+void UserDefaults::didChange()
+{
+    Date now = Date::now();
+    m_unsaved = true;
+    m_lastChange = now;
+    // A timer already waiting fires and moves on to the new quiet time; one that would wait longer
+    // than that (the wall clock was set back) is armed again.
+    if (!m_saveTimer || !m_saveTimer->isValid() || m_saveTimer->fireDate() > now + kSaveDelay)
+        armSaveTimer(now + kSaveDelay);
+}
+
+void UserDefaults::armSaveTimer(Date due)
+{
+    if (m_saveTimer)
+        m_saveTimer->invalidate();
+    // NOTE: the store outlives its timer: the destructor invalidates it.
+    m_saveTimer = Timer::make(due, 0, false, [this](Timer&) { saveTimerFired(); });
+    // In every mode: a change made with a menu or a dialog open is saved all the same.
+    RunLoop::main().addTimer(m_saveTimer, RunLoopCommonModes);
+}
+
+void UserDefaults::saveTimerFired()
+{
+    if (!m_unsaved)
+        return;
+    Date due = m_lastChange + kSaveDelay;
+    if (due > Date::now()) {
+        armSaveTimer(due);
+        return;
+    }
     write();
 }
 
@@ -261,31 +332,70 @@ bool UserDefaults::synchronize()
     return m_canWrite && !m_unsaved;
 }
 
+void UserDefaults::reportSaveFailure(const std::string& what)
+{
+    if (what == m_saveFailure)
+        return;
+    m_saveFailure = what;
+    log("Could not save the settings to %@: %@; changes are kept in memory until a save works again", m_path.string(), what);
+}
+
 bool UserDefaults::write()
 {
     m_unsaved = true;
+    // A failed save is tried again after the next change.
+    if (m_saveTimer)
+        m_saveTimer->invalidate();
     if (!m_canWrite)
         return false;
     struct stat info;
     if (::stat(m_path.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode)) {
-            log("Could not save the settings to %@: it is not a regular file", m_path.string());
+            reportSaveFailure("it is not a regular file");
             return false;
         }
         // The owner's choice, respected even by a process that could write anyway: the rename
         // would replace the file all the same.
         if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || (::access(m_path.c_str(), W_OK) != 0 && errno == EACCES)) {
-            if (!std::exchange(m_reportedReadOnly, true))
-                log("The settings file %@ is read-only; changes are kept for this session only", m_path.string());
+            reportSaveFailure("the file is read-only");
             return false;
         }
     }
     if (auto error = writeFileAtomically(m_path, PropertyList::serialize(m_domain))) {
-        log("Could not save the settings to %@: %@", m_path.string(), *error);
+        reportSaveFailure(*error);
         return false;
     }
     m_unsaved = false;
+    if (!m_saveFailure.empty()) {
+        m_saveFailure.clear();
+        log("The settings are saved to %@ again", m_path.string());
+    }
     return true;
+}
+
+void UserDefaults::reportWrongKind(const std::string& key, const Value& stored, const std::string& expected, const std::string& consequence)
+{
+    if (!m_reportedKeys.insert(key).second)
+        return;
+    std::string held;
+    if (stored.isObject())
+        held = stored.description();
+    else if (stored.isString())
+        held = "the string \"" + *stored.string() + "\"";
+    else
+        held = std::string("the ") + stored.kindName() + " " + stored.description();
+    log("Warning: the setting \"%@\" holds %@ where %@ belongs; %@", key, held, expected, consequence);
+}
+
+bool UserDefaults::checkedBoolForKey(const std::string& key)
+{
+    auto value = objectForKey(key);
+    if (!value.isNone() && !value.isNumber()) {
+        reportWrongKind(key, value, "a boolean");
+        auto registered = m_registered.find(key);
+        return registered != m_registered.end() && registered->second.boolValue();
+    }
+    return value.boolValue();
 }
 
 std::filesystem::path userConfigDirectory()

@@ -24,6 +24,7 @@
 #include <platform/foundation/Notifications.h>
 #include <platform/foundation/RunLoop.h>
 #include <platform/ui/Window.h>
+#include <platform/foundation/UserDefaults.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/StatusBar.h>
 #include <platform/ui/Alert.h>
@@ -51,7 +52,7 @@ namespace ns::qt {
 namespace {
 
 constexpr const char* kNoDisplay = "There is no display to show the tint on: DISPLAY is not set or the X server cannot be reached";
-constexpr const char* kServerGone = "The connection to the X server is lost (the server has gone away): Dusk Warden ends here; every setting was saved when it was made";
+constexpr const char* kServerGone = "The connection to the X server is lost (the server has gone away): Dusk Warden ends here; every setting is saved";
 constexpr const char* kNoCompositingManager = "No compositing manager is running, so the tint stays hidden until one starts (for example xcompmgr or picom)";
 constexpr const char* kTintNeedsCompositingManager = "The tint needs a compositing manager to show";
 
@@ -538,6 +539,8 @@ void QtBackend::handleQtMessage(QtMsgType type, const QMessageLogContext& contex
     auto* backend = active();
     if (backend && !backend->m_reportedServerLoss && backend->m_connection && xcb_connection_has_error(backend->m_connection)) {
         backend->m_reportedServerLoss = true;
+        // NOTE: Qt ends the process with exit() next: what waits to be saved is written now.
+        UserDefaults::synchronizeStandardUserDefaults();
         log(kServerGone);
     }
     if (backend && backend->m_previousMessageHandler) {
@@ -586,6 +589,7 @@ int runApplication(int argc, char** argv, std::function<void()> didFinishLaunchi
             backend->watchSleep();
     });
     RunLoop::main().run();
+    UserDefaults::synchronizeStandardUserDefaults();
     reopenRequests.reset();
     // NOTE: Qt must go while the process is still in main; windows that outlive this are headless.
     Backend::install(std::make_unique<HeadlessBackend>());

@@ -1,6 +1,7 @@
 #include <platform/ui/Backend.h>
 #include <platform/foundation/Immortal.h>
 #include <platform/foundation/RunLoop.h>
+#include <platform/foundation/UserDefaults.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Event.h>
 #include <platform/ui/InterfaceFile.h>
@@ -113,6 +114,10 @@ void Application::sendEvent(const Event& incoming)
     if ((event.type() == EventType::LeftMouseDown || event.type() == EventType::RightMouseDown) && !window->isKeyWindow() && window->isVisible())
         window->makeKeyAndOrderFront();
     window->sendEvent(event);
+    // A button let go ends a click or a drag: what it changed is saved now, in one write, not
+    // after the store's quiet time.
+    if (event.type() == EventType::LeftMouseUp || event.type() == EventType::RightMouseUp)
+        UserDefaults::synchronizeStandardUserDefaults();
 }
 
 bool Application::sendAction(const std::string& action, const std::shared_ptr<Object>& target, const std::shared_ptr<Object>& sender)
@@ -183,6 +188,8 @@ void Application::terminate(const std::shared_ptr<Object>&)
     if (m_terminating)
         return;
     m_terminating = true;
+    // NOTE: a change still waiting for the store's quiet time must not be lost with the process.
+    UserDefaults::synchronizeStandardUserDefaults();
     // NOTE: from inside a menu or a modal session too: every run of the loop ends, the outermost last.
     RunLoop::main().stopAll();
 }

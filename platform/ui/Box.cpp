@@ -29,7 +29,7 @@ Rect Box::borderRect() const
     return rect;
 }
 
-void Box::drawRect(Rect)
+void Box::drawRect(Rect dirtyRect)
 {
     auto* context = GraphicsContext::current();
     if (!context)
@@ -41,7 +41,10 @@ void Box::drawRect(Rect)
     context->fillPath(path);
     context->setStrokeColor(Color::calibratedWhite(0, 0.15));
     context->strokePath(path);
-    if (!m_title.empty())
+    // The title sits above the border: a part redrawn inside the box (a slider's knob moving) does
+    // not lay out its text again.
+    Rect titleBand = makeRect(bounds().minX(), border.maxY(), bounds().width(), bounds().maxY() - border.maxY());
+    if (!m_title.empty() && !isEmptyRect(intersectionRect(dirtyRect, titleBand)))
         context->drawText(m_title, { 6, border.maxY() + 1 }, TextAttributes { titleFont(), controlstyle::text(true) });
 }
 

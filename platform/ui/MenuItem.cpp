@@ -1,3 +1,4 @@
+#include <platform/foundation/UserDefaults.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/InterfaceValues.h>
 #include <platform/ui/MenuItem.h>
@@ -15,7 +16,10 @@ bool MenuItem::performAction()
 {
     if (!isEnabled() || m_action.empty())
         return false;
-    return Application::sharedApplication()->sendAction(m_action, target(), shared_from_this());
+    bool sent = Application::sharedApplication()->sendAction(m_action, target(), shared_from_this());
+    // A choice in a menu is a click: what it changed is saved now.
+    UserDefaults::synchronizeStandardUserDefaults();
+    return sent;
 }
 
 std::string MenuItem::description() const

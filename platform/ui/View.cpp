@@ -192,6 +192,9 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index)
 {
     auto self = std::static_pointer_cast<View>(shared_from_this());
     view->viewWillMoveToSuperview(self);
+    // A view put before the one the display pass draws now is drawn in the next pass.
+    if (m_walkingSubviews && index <= m_walkIndex)
+        ++m_walkIndex;
     m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(index), view);
     view->m_superview = self;
     view->setNextResponder(self);
@@ -208,6 +211,13 @@ void View::detachFromSuperview()
     auto self = std::static_pointer_cast<View>(shared_from_this());
     viewWillMoveToSuperview(nullptr);
     super->setNeedsDisplayInRect(super->convertRectFromView(bounds(), self));
+    if (super->m_walkingSubviews) {
+        super->m_removedWhileWalked.push_back(self);
+        auto at = static_cast<std::size_t>(std::find(super->m_subviews.begin(), super->m_subviews.end(), self) - super->m_subviews.begin());
+        // NOTE: wraps below zero at the first place; the walk's step brings it back.
+        if (at <= super->m_walkIndex)
+            --super->m_walkIndex;
+    }
     std::erase(super->m_subviews, self);
     m_superview.reset();
     if (nextResponder() == super)
@@ -374,17 +384,23 @@ void View::drawTree(Rect rectInSelf)
     context->clipToRect(rectInSelf);
     drawRect(rectInSelf);
     context->restoreGraphicsState();
-    // NOTE: copied, so a drawRect or a subview that changes the subviews cannot break the walk.
-    auto subviews = m_subviews;
-    for (auto& subview : subviews) {
-        auto toSelf = subview->transformToSuperview();
+    // NOTE: by index and by reference, with no copy of the list: a drawRect that adds or removes
+    // subviews moves the list under the walk, and one removed is kept alive until the walk ends.
+    ++m_walkingSubviews;
+    auto outerWalk = m_walkIndex;
+    for (m_walkIndex = 0; m_walkIndex < m_subviews.size(); ++m_walkIndex) {
+        View& subview = *m_subviews[m_walkIndex];
+        auto toSelf = subview.transformIn(this);
         // The part of the rectangle that falls in the subview, in its coordinates.
-        Rect inSub = intersectionRect(transformedRect(inverted(toSelf), rectInSelf), subview->bounds());
+        Rect inSub = intersectionRect(transformedRect(inverted(toSelf), rectInSelf), subview.bounds());
         context->saveGraphicsState();
         context->concat(toSelf);
-        subview->drawTree(inSub);
+        subview.drawTree(inSub);
         context->restoreGraphicsState();
     }
+    m_walkIndex = outerWalk;
+    if (--m_walkingSubviews == 0)
+        m_removedWhileWalked.clear();
     if (rounded || faded)
         context->restoreGraphicsState();
 }
@@ -404,7 +420,11 @@ std::shared_ptr<View> View::hitTest(Point point)
 
 AffineTransform View::transformToSuperview() const
 {
-    auto super = superview();
+    return transformIn(superview().get());
+}
+
+AffineTransform View::transformIn(const View* super) const
+{
     bool superFlipped = super && super->isFlipped();
     if (isFlipped() != superFlipped)
         return { 1, 0, 0, -1, m_frame.origin.x, m_frame.origin.y + m_frame.size.height };
@@ -414,10 +434,13 @@ AffineTransform View::transformToSuperview() const
 AffineTransform View::transformToWindow() const
 {
     auto t = AffineTransform::identity();
-    for (auto v = this; v;) {
-        t = t.appending(v->transformToSuperview());
+    // One look-up of each superview on the way up.
+    std::shared_ptr<View> held;
+    for (const View* v = this; v;) {
         auto super = v->m_superview.lock();
-        v = super.get();
+        t = t.appending(v->transformIn(super.get()));
+        held = std::move(super);
+        v = held.get();
     }
     return t;
 }

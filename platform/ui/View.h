@@ -184,11 +184,18 @@ private:
     void drawTree(Rect rectInSelf);
     void clearMarks();
     AffineTransform transformToWindow() const;
+    // transformToSuperview for a known superview (none: the window), without looking it up.
+    AffineTransform transformIn(const View* superview) const;
 
     Rect m_frame;
     std::weak_ptr<View> m_superview;
     std::weak_ptr<Window> m_window;
     std::vector<std::shared_ptr<View>> m_subviews;
+    // While the display pass walks the subviews (by reference, at m_walkIndex), one removed from
+    // them is kept alive here until the walk is over, and the place of the walk follows changes.
+    int m_walkingSubviews = 0;
+    std::size_t m_walkIndex = 0;
+    std::vector<std::shared_ptr<View>> m_removedWhileWalked;
     unsigned m_autoresizingMask = ViewNotSizable;
     bool m_autoresizesSubviews = true;
     bool m_hidden = false;

@@ -503,6 +503,9 @@ void Window::trackPointer(const Event& event)
     collectViews(frameView(), views);
 
     for (auto& view : views) {
+        if (view->trackingAreas().empty())
+            continue;
+        // NOTE: copied: an owner told of entering or leaving may add or remove areas.
         auto areas = view->trackingAreas();
         for (auto& area : areas) {
             if (!area->isActiveIn(*view))
@@ -532,7 +535,7 @@ void Window::trackPointer(const Event& event)
         if (view->isHiddenOrHasHiddenAncestor())
             continue;
         view->resetCursorRects();
-        if (!location)
+        if (!location || view->cursorRects().empty())
             continue;
         Point point = view->convertPointFromView(*location, nullptr);
         Rect visible = view->visibleRect();

@@ -6,6 +6,7 @@
 #include <platform/foundation/Calendar.h>
 #include <platform/foundation/UserDefaults.h>
 #include <platform/foundation/LoginItems.h>
+#include <platform/foundation/RunLoop.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -52,6 +53,7 @@ TEST_F(SettingsTest, AnEmptyDomainReadsTheRegisteredDefaults)
     EXPECT_TRUE(store.persistentDomain().contains("tintColor")) << "written back at creation";
     EXPECT_FALSE(store.persistentDomain().contains("startAtLogin"));
     EXPECT_FALSE(store.persistentDomain().contains("isEnabled")) << "defaults are never written";
+    ns::RunLoop::main().runFor(ns::UserDefaults::kSaveDelay);
     EXPECT_TRUE(fs::exists(settingsFile()));
     EXPECT_FALSE(fs::exists(autostartEntry()));
 }
@@ -166,6 +168,7 @@ TEST_F(SettingsTest, ATimeOfDayOnADayTheFileCannotHoldKeepsItsTime)
     // The registered default's day, with the time changed, as a time picker gives it back.
     auto picked = ns::Calendar::current().dateFrom(0, 0, 0, 21, 45, 0);
     settings->setStartTime(picked);
+    ns::UserDefaults::synchronizeStandardUserDefaults();
     ns::UserDefaults reread(settingsFile());
     auto stored = reread.dateForKey("startTime");
     ASSERT_TRUE(stored) << "written to the file";
@@ -222,6 +225,30 @@ TEST_F(SettingsTest, StoredValuesOfTheWrongKindFallBackToTheirDefaultsWithOneLog
     EXPECT_NE(log.find("\"colorOption\""), std::string::npos);
     EXPECT_NE(log.find("\"screenUID\""), std::string::npos);
 }
+
+// startAtLogin of every kind that is not a boolean, beside a colour option out of range.
+class WrongStartAtLoginTest : public SettingsTest, public testing::WithParamInterface<const char*> { };
+
+TEST_P(WrongStartAtLoginTest, ReadsAsNoAndEachKeyLogsOneLine)
+{
+    storeSettings(std::string("<key>startAtLogin</key>") + GetParam() + "<key>colorOption</key><integer>9</integer>");
+    std::string log;
+    auto settings = settingsCapturingLog(log);
+    EXPECT_FALSE(settings->startAtLogin());
+    EXPECT_FALSE(fs::exists(autostartEntry()));
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(settings->colorOption(), 9) << "kept as stored: no swatch is selected";
+    EXPECT_EQ(settings->colorOption(), 9);
+    log += testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_NE(log.find("\"startAtLogin\" holds"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"colorOption\" holds the integer 9 where an integer from 0 to 7 belongs"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, WrongStartAtLoginTest,
+    testing::Values("<string>YES</string>", "<date>2026-01-01T00:00:00Z</date>", "<data>AQI=</data>", "<array><true/></array>",
+        "<dict><key>a</key><true/></dict>"));
 
 struct StoredOpacity {
     const char* name;
@@ -282,6 +309,7 @@ TEST_F(SettingsTest, TheSettingsFileIsAPropertyListOtherReadersUnderstand)
     settings->setScreenUID(-1);
     settings->setAlphaValue(0.20000000298023224);
     settings->setStartTime(localDate(2026, 3, 2, 22, 15));
+    ns::UserDefaults::synchronizeStandardUserDefaults();
 
     auto script = configDir.path() / "check.py";
     writeFile(script, R"(import plistlib, sys, datetime

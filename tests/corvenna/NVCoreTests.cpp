@@ -4,6 +4,8 @@
 #include <platform/foundation/NotificationCenter.h>
 #include <platform/foundation/UserDefaults.h>
 #include <platform/ui/Window.h>
+#include <algorithm>
+
 #include <platform/corvenna/NVCConfig.h>
 #include <platform/corvenna/NVCWelcomeNotifications.h>
 #include <platform/corvenna/NVCWelcomeWindowController.h>
@@ -83,6 +85,18 @@ protected:
     std::shared_ptr<NVCore> core = NVCore::sharedInstance();
     std::vector<Posted> posted;
 };
+
+TEST_F(NVCoreTest, AWelcomeFlagOfTheWrongKindLogsOneLineAndShowsTheWelcomeWindow)
+{
+    storeSettings("<key>NVCWelcomeWindowShown</key><string>YES</string>");
+    testing::internal::CaptureStderr();
+    launch();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("\"NVCWelcomeWindowShown\" holds the string \"YES\" where a boolean belongs"), std::string::npos) << log;
+    ASSERT_NE(welcomeWindow(), nullptr);
+    EXPECT_TRUE(welcomeWindow()->isVisible());
+}
 
 TEST_F(NVCoreTest, TheFirstLaunchShowsTheWelcomeWindowUntilTheUserClosesIt)
 {

@@ -1,6 +1,7 @@
 #include "DesktopSession.h"
 
 #include <platform/foundation/UserDefaults.h>
+#include <platform/foundation/PropertyList.h>
 #include <platform/corvenna/NVCore.h>
 
 #include <gtest/gtest.h>
@@ -746,6 +747,16 @@ void DisplayTest::startTwoMonitors()
     ASSERT_EQ(session.run(kRightMonitor), 0);
     ASSERT_TRUE(session.startCompositor());
     ASSERT_TRUE(session.startBackground());
+}
+
+ns::Dictionary readSettingsFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return {};
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto parsed = ns::PropertyList::parseDictionary(bytes);
+    return parsed.dictionary ? *parsed.dictionary : ns::Dictionary {};
 }
 
 bool waitUntil(const std::function<bool()>& condition, Milliseconds timeout)

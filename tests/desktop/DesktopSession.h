@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <platform/foundation/Value.h>
+
 struct _XDisplay;
 
 namespace dw::desktop {
@@ -199,6 +201,10 @@ private:
     _XDisplay* m_display = nullptr;
     int m_runs = 0;
 };
+
+// The entries of a settings file, read without opening a store on it (which would tidy away the
+// temporary file of the program writing it); empty when there is none or it cannot be read.
+ns::Dictionary readSettingsFile(const std::filesystem::path&);
 
 // Whether `condition` holds within the timeout, looking again every few milliseconds.
 bool waitUntil(const std::function<bool()>& condition, Milliseconds timeout = kPatience);

@@ -46,7 +46,7 @@ TEST_F(ProgramDisplayTest, WithTheDefaultsTheScreenShowsTheBluePresetAndClicksPa
         expectPixel(x, y, kDefaultTint);
     expectClickReachesBackground(1280, 400);
     EXPECT_EQ(program->count(kNoCompositorLine), 0u) << program->output();
-    EXPECT_TRUE(ns::UserDefaults(session.settingsFile()).dataForKey("tintColor")) << "the first start writes the colour";
+    EXPECT_TRUE(waitUntil([&] { return readSettingsFile(session.settingsFile()).contains("tintColor"); })) << "the first start writes the colour";
 }
 
 TEST_F(ProgramDisplayTest, StoredOpacityAndPresetAreShown)

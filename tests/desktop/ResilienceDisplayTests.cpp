@@ -5,6 +5,9 @@
 #include "StoryTest.h"
 
 #include <platform/foundation/UserDefaults.h>
+#include <core/ColorUtilities.h>
+
+#include <platform/graphics/Color.h>
 
 #include <gtest/gtest.h>
 
@@ -308,6 +311,7 @@ TEST_F(ServerLossTest, WhenTheXServerGoesAwayTheProgramEndsPlainlyAndTheSettings
     // The first start writes the colour back: the file as it stands once the tint is up.
     auto* tinted = startClient("spare-tint", { helperPath(), "wait-pixel", "640", "400", rgbArgument(presetOver(4, 0.35, { 128, 128, 128 })), "3", "0" }, false, env);
     ASSERT_TRUE(tinted && tinted->waitForExit() == 0) << program->output();
+    ASSERT_TRUE(waitUntil([&] { return readSettingsFile(session.settingsFile()).contains("tintColor"); }));
     auto before = readSettings();
     ASSERT_EQ(before.count("alphaValue"), 1u);
 
@@ -325,6 +329,101 @@ TEST_F(ServerLossTest, WhenTheXServerGoesAwayTheProgramEndsPlainlyAndTheSettings
     EXPECT_LT(cpuAfter - cpuBefore, kEndingMilliseconds) << "busy after the loss";
     EXPECT_NE(program->output().find("The connection to the X server is lost"), std::string::npos) << program->output();
     EXPECT_EQ(readSettings(), before);
+}
+
+using KillDuringChangesTest = StoryTest;
+
+// Swatch clicks and slider drags made through the Preferences page, the program killed at a random
+// moment of them: every file it leaves is readable, holds the colour its option names, and an
+// opacity the drags passed.
+TEST_F(KillDuringChangesTest, EveryFileLeftIsReadableAndItsColourAgreesWithItsOption)
+{
+    std::mt19937 random(seedOfRun());
+    settleFirstLaunch(false);
+    constexpr int kRounds = 10;
+    constexpr int kTrackStart = kSliderWidth / 10, kTrackEnd = kSliderWidth * 9 / 10;
+    int optionsSeen = 0, opacitiesSeen = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        auto* program = startProgram();
+        ASSERT_TRUE(program);
+        auto window = openPreferences();
+        ASSERT_TRUE(window);
+        // One xdotool command, so the changes go on while the kill comes.
+        std::vector<std::string> burst = { "xdotool" };
+        auto add = [&](std::initializer_list<std::string> words) { burst.insert(burst.end(), words); };
+        const int sliderY = window->y + kSliderStart.y;
+        for (int change = 0; change < 12; ++change) {
+            if (random() % 2) {
+                int swatch = static_cast<int>(random() % 7);
+                add({ "mousemove", std::to_string(window->x + kSwatches.x + swatch * kSwatchStep), std::to_string(window->y + kSwatches.y), "click", "1", "sleep", "0.03" });
+                continue;
+            }
+            int x = window->x + kSliderStart.x + kTrackStart + static_cast<int>(random() % (kTrackEnd - kTrackStart));
+            add({ "mousemove", std::to_string(x), std::to_string(sliderY), "mousedown", "1" });
+            for (int step = 0; step < 15; ++step) {
+                x = std::clamp(x + static_cast<int>(random() % 21) - 10, window->x + kSliderStart.x + kTrackStart, window->x + kSliderStart.x + kTrackEnd);
+                add({ "mousemove", std::to_string(x), std::to_string(sliderY), "sleep", "0.01" });
+            }
+            add({ "mouseup", "1" });
+        }
+        auto* driver = startClient("burst-" + std::to_string(round), burst);
+        ASSERT_TRUE(driver);
+        // Not a wait for anything: the moment of the kill, somewhere in the burst.
+        std::this_thread::sleep_for(Milliseconds(100 + random() % 1500));
+        ::kill(program->pid(), SIGKILL);
+        program->waitForExit();
+        driver->waitForExit();
+
+        auto file = readSettingsFile(session.settingsFile());
+        ASSERT_TRUE(file.contains("NVCWelcomeWindowShown")) << "unreadable or lost, " << std::filesystem::file_size(session.settingsFile()) << " bytes";
+        std::int64_t option = file.contains("colorOption") ? file["colorOption"].integerValue() : 4;
+        ASSERT_GE(option, 0);
+        ASSERT_LT(option, 7);
+        optionsSeen += file.contains("colorOption");
+        if (file.contains("tintColor") || file.contains("colorOption")) {
+            auto colour = file["tintColor"].data();
+            EXPECT_TRUE(colour && *colour == ns::archiveColor(*nv_defaultColors()[static_cast<std::size_t>(option)])) << "option " << option;
+        }
+        if (file.contains("alphaValue")) {
+            ++opacitiesSeen;
+            double alpha = file["alphaValue"].doubleValue();
+            // The part of the track the drags cover, the knob's half width aside.
+            EXPECT_GE(alpha, 0.05);
+            EXPECT_LE(alpha, 0.95);
+        }
+        if (HasFailure())
+            return;
+    }
+    report("kills during changes: " + std::to_string(kRounds) + " files left, every one readable with colour and option in agreement ("
+        + std::to_string(optionsSeen) + " held a chosen option, " + std::to_string(opacitiesSeen) + " a dragged opacity)");
+}
+
+// A time typed on the Preferences page waits for the store's quiet time; SIGTERM or SIGINT at once
+// after the last key still leaves it in the file, and the program ends with status 0.
+TEST_F(KillDuringChangesTest, ASignalRightAfterAChangeEndsTheProgramWithTheChangeSaved)
+{
+    settleFirstLaunch(false);
+    for (int signal : { SIGTERM, SIGINT }) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        auto* program = startProgram({ "LC_TIME=en_GB.UTF-8" });
+        ASSERT_TRUE(program);
+        auto window = openPreferences();
+        ASSERT_TRUE(window);
+        auto before = readSettings();
+        if (before["scheduleEnabled"] != "True") {
+            clickIn(*window, kScheduleSwitch);
+            ASSERT_TRUE(waitUntil([&] { return readSettings()["scheduleEnabled"] == "True"; }));
+        }
+        const std::string typed = signal == SIGTERM ? "2215" : "2330";
+        clickIn(*window, kStartHour);
+        typeText(typed);
+        ::kill(program->pid(), signal);
+        EXPECT_EQ(program->waitForExit(), 0) << program->output();
+        auto start = readSettings()["startTime"];
+        auto at = start.find('T');
+        EXPECT_EQ(at == std::string::npos ? start : start.substr(at + 1, 5), typed.substr(0, 2) + ":" + typed.substr(2)) << start;
+    }
 }
 
 }

@@ -112,9 +112,9 @@ TEST_F(SettingsFileDisplayTest, ALinkedSettingsFileIsUpdatedInItsTargetAndStaysA
     ASSERT_TRUE(startTintedProgram());
     expectPixel(640, 400, presetOverWhite(4, 0.5));
     // The program writes the colour back at its start.
-    EXPECT_TRUE(waitUntil([&] { return ns::UserDefaults(target).dataForKey("tintColor").has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return readSettingsFile(target).contains("tintColor"); }));
     EXPECT_TRUE(fs::is_symlink(session.settingsFile()));
-    EXPECT_EQ(ns::UserDefaults(target).doubleForKey("alphaValue"), 0.5);
+    EXPECT_EQ(readSettingsFile(target)["alphaValue"].doubleValue(), 0.5);
 }
 
 }

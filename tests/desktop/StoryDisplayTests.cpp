@@ -22,17 +22,7 @@ const Rgb kDefaultTint = presetOver(4, 0.2);
 // A spot no window of the program covers on the first monitor: only the background and the tint.
 constexpr int kFreeX = 100, kFreeY = 760;
 
-// Where the Preferences page's controls sit, from the main window's top-left corner (the page
-// keeps to the top of the window, whatever sections it shows below).
-struct Offset {
-    int x, y;
-};
-constexpr Offset kSwatches { 338, 105 }; // the first (red); the others follow every 26 points
-constexpr int kSwatchStep = 26;
-constexpr Offset kSliderStart { 332, 145 };
-constexpr int kSliderWidth = 272;
-constexpr Offset kScheduleSwitch { 573, 217 };
-constexpr Offset kStartHour { 340, 258 };
+// More of the Preferences page's controls (see kSwatches).
 constexpr Offset kEndHour { 510, 258 };
 constexpr Offset kStartAtLoginSwitch { 573, 327 };
 constexpr Offset kCloseButton { 13, 11 };
@@ -42,38 +32,6 @@ constexpr Offset kAboutRow { 60, 112 };
 class Story : public StoryTest {
 protected:
     using StoryTest::StoryTest;
-
-    // Clicks at a control of a window.
-    void clickIn(const Rect& window, Offset at) { click(window.x + at.x, window.y + at.y); }
-
-    // The main window, once the program shows it with that title and it has its size (it grows
-    // and shrinks to fit each page).
-    std::optional<Rect> mainWindow(const std::string& title)
-    {
-        auto id = waitForWindow(title);
-        if (!id)
-            return std::nullopt;
-        std::optional<Rect> frame;
-        int same = 0;
-        waitUntil([&] {
-            auto now = frameOf(*id);
-            same = now && frame && *now == *frame ? same + 1 : 0;
-            frame = now;
-            return same >= 5;
-        });
-        return frame;
-    }
-
-    // Opens the main window on Preferences from the tray menu, as a person would.
-    std::optional<Rect> openPreferences()
-    {
-        auto menu = openTrayMenu();
-        if (!choose(menu, "Preferences")) {
-            ADD_FAILURE() << "no Preferences in the tray menu: " << describe(menu);
-            return std::nullopt;
-        }
-        return mainWindow("Preferences");
-    }
 
     // What the settings file holds for `key`, once `matches` it within the patience; answers the
     // last value read.

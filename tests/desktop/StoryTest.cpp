@@ -384,6 +384,32 @@ bool StoryTest::choose(const std::vector<TextLine>& lines, const std::string& te
     return true;
 }
 
+std::optional<Rect> StoryTest::mainWindow(const std::string& title)
+{
+    auto id = waitForWindow(title);
+    if (!id)
+        return std::nullopt;
+    std::optional<Rect> frame;
+    int same = 0;
+    waitUntil([&] {
+        auto now = frameOf(*id);
+        same = now && frame && *now == *frame ? same + 1 : 0;
+        frame = now;
+        return same >= 5;
+    });
+    return frame;
+}
+
+std::optional<Rect> StoryTest::openPreferences()
+{
+    auto menu = openTrayMenu();
+    if (!choose(menu, "Preferences")) {
+        ADD_FAILURE() << "no Preferences in the tray menu: " << describe(menu);
+        return std::nullopt;
+    }
+    return mainWindow("Preferences");
+}
+
 bool StoryTest::chooseFromTrayMenu(const std::string& text)
 {
     return choose(openTrayMenu(), text);

@@ -9,6 +9,18 @@
 
 namespace dw::desktop {
 
+// Where the Preferences page's controls sit, from the main window's top-left corner (the page
+// keeps to the top of the window, whatever sections it shows below).
+struct Offset {
+    int x, y;
+};
+inline constexpr Offset kSwatches { 338, 105 }; // the first (red); the others follow every 26 points
+inline constexpr int kSwatchStep = 26;
+inline constexpr Offset kSliderStart { 332, 145 };
+inline constexpr int kSliderWidth = 272;
+inline constexpr Offset kScheduleSwitch { 573, 217 };
+inline constexpr Offset kStartHour { 340, 258 };
+
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
     int centerX() const { return x + width / 2; }
@@ -102,6 +114,13 @@ protected:
     bool choose(const std::vector<TextLine>& lines, const std::string& text);
     // Opens the tray menu and chooses the item that begins with `text`.
     bool chooseFromTrayMenu(const std::string& text);
+    // The main window, once the program shows it with that title and it has its size (it grows
+    // and shrinks to fit each page).
+    std::optional<Rect> mainWindow(const std::string& title);
+    // Opens the main window on Preferences from the tray menu, as a person would.
+    std::optional<Rect> openPreferences();
+    // Clicks at a control of a window.
+    void clickIn(const Rect& window, Offset at) { click(window.x + at.x, window.y + at.y); }
 
     // The lines of text the screen shows in `region`, read by OCR, top to bottom, with
     // positions on the screen; spaces of any width read as one. `faint` for the grey text of

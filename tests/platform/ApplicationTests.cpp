@@ -3,6 +3,10 @@
 #include <platform/ui/Backend.h>
 #include <platform/foundation/RunLoop.h>
 #include <platform/ui/Window.h>
+#include <platform/foundation/NotificationCenter.h>
+#include <platform/foundation/Notifications.h>
+#include <platform/foundation/PropertyList.h>
+#include <platform/foundation/UserDefaults.h>
 #include <platform/ui/Alert.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Event.h>
@@ -213,6 +217,30 @@ TEST_F(ApplicationTest, TerminateFromInsideAMenuEndsTheOutermostRun)
 TEST_F(ApplicationTest, TerminateFromInsideAModalSessionEndsTheOutermostRun)
 {
     expectTerminateEndsEveryRun(*app, [&] { app->runModalForWindow(titledWindow()); });
+}
+
+// Where waiting for the store's quiet time could lose a change, the change is saved at once.
+TEST_F(ApplicationTest, AButtonLetGoSleepAndTerminateSaveWhatWaitsAtOnce)
+{
+    auto window = titledWindow();
+    window->makeKeyAndOrderFront();
+    const std::vector<std::pair<const char*, std::function<void()>>> moments = {
+        { "a mouse button let go", [&] { app->sendEvent(Event::mouse(EventType::LeftMouseUp, { 50, 50 }, window)); } },
+        { "the computer going to sleep", [] { NotificationCenter::workspaceCenter().post(WorkspaceWillSleepNotification); } },
+        { "terminate", [&] { app->terminate(nullptr); } },
+    };
+    auto& defaults = UserDefaults::standardUserDefaults();
+    std::int64_t value = 0;
+    for (const auto& [moment, act] : moments) {
+        SCOPED_TRACE(moment);
+        defaults.setInteger("colorOption", ++value);
+        ASSERT_TRUE(defaults.hasUnsavedChanges());
+        act();
+        EXPECT_FALSE(defaults.hasUnsavedChanges());
+        auto saved = PropertyList::parseDictionary(dw::test::readFile(settingsFile()));
+        ASSERT_TRUE(saved.dictionary) << saved.error;
+        EXPECT_EQ(saved.dictionary->at("colorOption"), Value(value));
+    }
 }
 
 }

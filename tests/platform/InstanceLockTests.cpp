@@ -3,6 +3,10 @@
 #include <platform/foundation/InstanceLock.h>
 
 #include <csignal>
+#include <optional>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <pwd.h>
 #include <cstdlib>
 #include <cstring>
 #include <sys/socket.h>
@@ -253,6 +257,85 @@ TEST_F(InstanceLockFolderTest, APlantedLinkOrAnOpenFolderInTheSharedFolderIsRefu
     error.clear();
     EXPECT_TRUE(InstanceLock::userFolder(error, shared.path()).empty()) << "a folder others may write to";
     EXPECT_FALSE(error.empty());
+}
+
+// Another user's files, as root makes them in CI: given to "nobody".
+std::optional<uid_t> otherUser()
+{
+    passwd* nobody = ::getpwnam("nobody");
+    if (::getuid() != 0 || !nobody || nobody->pw_uid == ::getuid())
+        return std::nullopt;
+    return nobody->pw_uid;
+}
+
+void giveAway(const std::filesystem::path& path, uid_t user, mode_t mode)
+{
+    ASSERT_EQ(::lchown(path.c_str(), user, static_cast<gid_t>(-1)), 0) << path;
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+TEST(InstanceLockTest, AnotherUsersLockFileIsNotUsedWhatEverItsModeAndWhoeverHoldsIt)
+{
+    auto other = otherUser();
+    if (!other)
+        GTEST_SKIP() << "making another user's file takes root";
+    for (mode_t mode : { 0600, 0644, 0666 }) {
+        for (bool held : { false, true }) {
+            SCOPED_TRACE(std::to_string(mode) + (held ? ", held by its owner" : ""));
+            dw::test::TempDir dir;
+            auto path = dir.path() / kName;
+            dw::test::writeFile(path, "");
+            giveAway(path, *other, mode);
+            int holder = held ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+            if (held) {
+                ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+            }
+            auto result = InstanceLock::acquire(dir.path(), kName);
+            ASSERT_FALSE(isHeld(result));
+            EXPECT_EQ(refusalOf(result), InstanceLock::Refusal::NotTheUsers);
+            EXPECT_NE(std::get<InstanceLock::Failure>(result).error.find(path.string()), std::string::npos);
+            if (holder >= 0)
+                ::close(holder);
+        }
+    }
+}
+
+TEST_F(InstanceLockFolderTest, AnotherUsersFolderIsNotUsedAndTheFallbackIsPrivate)
+{
+    auto other = otherUser();
+    if (!other)
+        GTEST_SKIP() << "making another user's folder takes root";
+    // Planted in the runtime folder's place, or as the user's folder in the shared one.
+    dw::test::TempDir runtime;
+    giveAway(runtime.path(), *other, 0700);
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    std::string error;
+    EXPECT_EQ(InstanceLock::userFolder(error, shared.path()), ownFolder()) << "another user's runtime folder is passed over";
+    std::filesystem::remove(ownFolder());
+    std::filesystem::create_directory(ownFolder());
+    giveAway(ownFolder(), *other, 0700);
+    error.clear();
+    EXPECT_TRUE(InstanceLock::userFolder(error, shared.path()).empty());
+    EXPECT_FALSE(error.empty());
+
+    // The fallback: the user's own runtime folder, unless that is the one not usable, else a
+    // private folder made in the cache folder; someone else's folder there is refused too.
+    dw::test::TempDir runtimes, cache;
+    ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+    auto ownRuntime = runtimes.path() / std::to_string(::getuid());
+    std::filesystem::create_directory(ownRuntime);
+    ::chmod(ownRuntime.c_str(), 0700);
+    EXPECT_EQ(InstanceLock::fallbackFolder({}, error, runtimes.path()), ownRuntime);
+    auto made = InstanceLock::fallbackFolder(ownRuntime, error, runtimes.path());
+    ASSERT_EQ(made, cache.path() / "dusk-warden") << error;
+    struct stat status {};
+    ASSERT_EQ(::lstat(made.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    giveAway(made, *other, 0700);
+    error.clear();
+    EXPECT_TRUE(InstanceLock::fallbackFolder(ownRuntime, error, runtimes.path()).empty());
+    EXPECT_FALSE(error.empty());
+    ::unsetenv("XDG_CACHE_HOME");
 }
 
 }

@@ -3,6 +3,7 @@
 #include <platform/ui/Backend.h>
 #include <platform/foundation/Calendar.h>
 #include <platform/ui/Window.h>
+#include <platform/graphics/RecordingContext.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Box.h>
 #include <platform/ui/ColorWell.h>
@@ -14,8 +15,8 @@
 #include <platform/ui/MenuItem.h>
 #include <platform/ui/PopUpButton.h>
 #include <platform/ui/Slider.h>
-#include <platform/graphics/RecordingContext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -331,6 +332,29 @@ TEST_F(StandardControlsTest, ControlsComeFromAnInterfaceFile)
     EXPECT_DOUBLE_EQ(slider->doubleValue(), 0.3);
     EXPECT_TRUE(slider->isContinuous());
     EXPECT_EQ(well->color()->redComponent(), 1);
+}
+
+TEST_F(StandardControlsTest, ABoxLaysOutItsTitleOnlyWhenItsPartIsRedrawn)
+{
+    Box box(makeRect(0, 0, 300, 80));
+    box.setTitle("Appearance");
+    struct Case {
+        const char* part;
+        Rect dirty;
+        bool drawsTitle;
+    };
+    const Case cases[] = {
+        { "the whole box", box.bounds(), true },
+        { "inside the border (a slider's knob)", makeRect(10, 30, 40, 20), false },
+        { "across the top of the border", makeRect(0, 50, 300, 30), true },
+    };
+    for (const auto& c : cases) {
+        RecordingContext recorder;
+        GraphicsContext::CurrentScope scope(recorder);
+        box.drawRect(c.dirty);
+        auto kinds = recorder.kinds();
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), RecordingContext::Kind::Text), c.drawsTitle ? 1 : 0) << c.part;
+    }
 }
 
 }

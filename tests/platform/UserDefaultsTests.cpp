@@ -2,6 +2,7 @@
 
 #include <platform/foundation/PropertyList.h>
 #include <platform/foundation/UserDefaults.h>
+#include <platform/foundation/RunLoop.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -72,10 +73,11 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsShowThroughAndAreNeverWritten)
     EXPECT_FALSE(fs::exists(file));
 
     defaults.setBool("showIconInDock", true);
+    defaults.synchronize();
     EXPECT_EQ(UserDefaults(file).persistentDomain(), (Dictionary { { "showIconInDock", true } }));
 }
 
-TEST_F(UserDefaultsTest, EveryKindIsWrittenThroughAndReadBackByASecondStore)
+TEST_F(UserDefaultsTest, EveryKindIsWrittenAndReadBackByASecondStore)
 {
     Data everyByte(256);
     for (int i = 0; i < 256; ++i)
@@ -110,9 +112,9 @@ TEST_F(UserDefaultsTest, EveryKindIsWrittenThroughAndReadBackByASecondStore)
     for (const auto& c : cases) {
         writer.setObject(c.key, c.written);
         expected[c.key] = c.readBack;
-        // Seen at once by another store on the file, with no synchronize.
-        EXPECT_EQ(UserDefaults(file).objectForKey(c.key), c.readBack) << c.key;
     }
+    // Written once the values are still, with no synchronize.
+    RunLoop::main().runFor(UserDefaults::kSaveDelay);
     UserDefaults reader(file);
     EXPECT_EQ(reader.persistentDomain(), expected);
     EXPECT_EQ(reader.integerForKey("minusOne"), -1);
@@ -120,6 +122,103 @@ TEST_F(UserDefaultsTest, EveryKindIsWrittenThroughAndReadBackByASecondStore)
     EXPECT_EQ(reader.dateForKey("date"), unixDate(1772452800));
     EXPECT_EQ(reader.dataForKey("data"), everyByte);
     EXPECT_EQ(reader.stringForKey("text"), "Grüße <&> \"x\" ]]>");
+}
+
+// What the file holds under `key`, or none when there is no file.
+std::optional<Value> savedValue(const fs::path& file, const std::string& key)
+{
+    if (!fs::exists(file))
+        return std::nullopt;
+    auto parsed = PropertyList::parseDictionary(readFile(file));
+    if (!parsed.dictionary || !parsed.dictionary->contains(key))
+        return Value();
+    return parsed.dictionary->at(key);
+}
+
+TEST_F(UserDefaultsTest, ADragIsSavedOnceWhenItsValueIsStill)
+{
+    // A drag: a new value every 60 ms for 2.34 s, seen at once by every reader, then a pause of
+    // 0.29 s and one more step; each save shows as a new value in the file, looked at every 10 ms.
+    UserDefaults defaults(file);
+    const Date start = Date::now();
+    std::vector<std::pair<double, double>> saves;
+    auto wait = [&](int hundredths) {
+        for (int i = 0; i < hundredths; ++i) {
+            RunLoop::main().runFor(0.01);
+            auto saved = savedValue(file, "alphaValue");
+            if (saved && (saves.empty() || saves.back().second != saved->doubleValue()))
+                saves.emplace_back(Date::now() - start, saved->doubleValue());
+        }
+    };
+    for (int step = 0; step < 40; ++step) {
+        defaults.setDouble("alphaValue", step / 100.0);
+        EXPECT_EQ(defaults.doubleForKey("alphaValue"), step / 100.0);
+        wait(6);
+    }
+    wait(23);
+    defaults.setDouble("alphaValue", 0.5);
+    wait(200);
+    // 0.3 s after the last change, and only then.
+    const std::vector<std::pair<double, double>> expected = { { 2.93, 0.5 } };
+    ASSERT_EQ(saves.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(saves[i].first, expected[i].first, 0.011) << i;
+        EXPECT_EQ(saves[i].second, expected[i].second) << i;
+    }
+    EXPECT_FALSE(defaults.hasUnsavedChanges());
+}
+
+TEST_F(UserDefaultsTest, ChangesMadeTogetherGoOutInOneWriteAndAStoreGoingAwaySavesThem)
+{
+    {
+        UserDefaults defaults(file);
+        defaults.setInteger("colorOption", 2);
+        defaults.setObject("tintColor", Data { 2 });
+        defaults.synchronize();
+        defaults.setInteger("colorOption", 3);
+        defaults.setObject("tintColor", Data { 3 });
+        EXPECT_EQ(savedValue(file, "colorOption"), Value(2)) << "not yet";
+        EXPECT_EQ(savedValue(file, "tintColor"), Value(Data { 2 }));
+    }
+    EXPECT_EQ(UserDefaults(file).persistentDomain(), (Dictionary { { "colorOption", 3 }, { "tintColor", Data { 3 } } }));
+}
+
+TEST_F(UserDefaultsTest, AFailingSaveLogsOnceUntilItWorksAgainOrFailsOtherwise)
+{
+    const fs::path blocker = configDir.path() / "blocked";
+    const fs::path unwritable = blocker / "settings.plist";
+    writeFile(blocker, "not a folder");
+    UserDefaults defaults(unwritable);
+    auto saveSteps = [&](int steps) {
+        for (int step = 0; step < steps; ++step) {
+            defaults.setInteger("counter", step);
+            // Now at once, now after the quiet time.
+            if (step % 2)
+                defaults.synchronize();
+            else
+                RunLoop::main().runFor(UserDefaults::kSaveDelay);
+        }
+    };
+    auto lines = logLinesOf([&] { saveSteps(20); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Could not save the settings to " + unwritable.string()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("kept in memory"), std::string::npos) << lines[0];
+
+    // Another failure: one more line.
+    fs::remove(blocker);
+    fs::create_directories(blocker);
+    writeFile(unwritable, "");
+    fs::permissions(unwritable, fs::perms::owner_read);
+    lines = logLinesOf([&] { saveSteps(6); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("read-only"), std::string::npos) << lines[0];
+
+    // Saving works again: one line says so, and then nothing more.
+    fs::permissions(unwritable, fs::perms::owner_read | fs::perms::owner_write);
+    lines = logLinesOf([&] { saveSteps(6); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("saved to " + unwritable.string() + " again"), std::string::npos) << lines[0];
+    EXPECT_EQ(UserDefaults(unwritable).integerForKey("counter"), 5);
 }
 
 TEST_F(UserDefaultsTest, TypedGettersConvertNumbersAndAnswerNoneForOtherKinds)
@@ -151,10 +250,12 @@ TEST_F(UserDefaultsTest, RemovingAValueShowsTheRegisteredOneAgain)
         defaults.registerDefaults({ { "startTime", eight } });
         defaults.setObject("startTime", nine);
         defaults.setBool("other", true);
+        defaults.synchronize();
         EXPECT_EQ(UserDefaults(file).dateForKey("startTime"), nine);
 
         remove(defaults);
         EXPECT_EQ(defaults.dateForKey("startTime"), eight);
+        defaults.synchronize();
         EXPECT_EQ(UserDefaults(file).persistentDomain(), (Dictionary { { "other", true } }));
         fs::remove(file);
     }
@@ -172,6 +273,7 @@ TEST_F(UserDefaultsTest, AnIndependentReaderParsesTheFileWithTheRightTypes)
     defaults.setObject("startTime", unixDate(1772434800));
     defaults.setObject("tintColor", Data { 0x01, 0x02, 0xff });
     defaults.setObject("name", "Dusk Warden");
+    defaults.synchronize();
 
     setenv("DW_PLIST", file.c_str(), 1);
     const char* command = "python3 -c '\n"
@@ -231,6 +333,7 @@ TEST_F(UserDefaultsTest, AnUnreadableFileIsKeptAsideAndTheDefaultsAreUsed)
 
         // The next write makes a new file and leaves the damaged one alone.
         defaults->setBool("isEnabled", false);
+        defaults->synchronize();
         EXPECT_EQ(UserDefaults(file).persistentDomain(), (Dictionary { { "isEnabled", false } }));
         EXPECT_EQ(readFile(damaged), bytes);
         fs::remove(file);
@@ -281,6 +384,7 @@ TEST_F(UserDefaultsTest, AWriteThroughALinkReplacesItsTargetAndKeepsItsPermissio
     UserDefaults defaults(file);
     EXPECT_EQ(defaults.integerForKey("colorOption"), 2);
     defaults.setBool("isEnabled", false);
+    defaults.synchronize();
 
     EXPECT_TRUE(fs::is_symlink(file));
     EXPECT_EQ(fs::read_symlink(file), "dotfiles/settings.plist");
@@ -298,7 +402,9 @@ TEST_F(UserDefaultsTest, AReadOnlyFileIsNotReplacedAndTheChangeIsKeptInMemory)
     UserDefaults defaults(file);
     auto lines = logLinesOf([&] {
         defaults.setBool("isEnabled", false);
+        defaults.synchronize();
         defaults.setInteger("colorOption", 3);
+        defaults.synchronize();
     });
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
@@ -366,6 +472,7 @@ TEST_F(UserDefaultsTest, EntriesOfKindsASettingDoesNotHoldAreKeptAcrossRewrites)
     EXPECT_TRUE(lines.empty()) << lines.front();
 
     defaults->setBool("isEnabled", false);
+    defaults->synchronize();
     auto reread = PropertyList::parseDictionary(readFile(file));
     ASSERT_TRUE(reread.dictionary) << reread.error;
     for (const char* key : { "good", "list", "nested", "SuppressQuitAlert", "deep", "farDate", "isEnabled" })
@@ -376,8 +483,10 @@ TEST_F(UserDefaultsTest, EntriesOfKindsASettingDoesNotHoldAreKeptAcrossRewrites)
 
     // Once the program writes a kept key, its own value replaces the kept one.
     defaults->setBool("SuppressQuitAlert", true);
+    defaults->synchronize();
     EXPECT_TRUE(UserDefaults(file).boolForKey("SuppressQuitAlert"));
     defaults->removeObjectForKey("list");
+    defaults->synchronize();
     EXPECT_FALSE(PropertyList::parseDictionary(readFile(file)).dictionary->contains("list"));
 }
 
@@ -388,6 +497,7 @@ TEST_F(UserDefaultsTest, ValuesTheFileCannotHoldAreKeptForTheSessionOnly)
     UserDefaults defaults(file);
     auto lines = logLinesOf([&] { defaults.setObject("startTime", longAgo); });
     defaults.setBool("isEnabled", false);
+    defaults.synchronize();
 
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("\"startTime\""), std::string::npos) << lines[0];
@@ -403,11 +513,13 @@ TEST_F(UserDefaultsTest, AFailedWriteLogsOneLineAndKeepsTheValueInMemory)
     const fs::path unwritable = blocker / "settings.plist";
 
     UserDefaults defaults(unwritable);
-    auto lines = logLinesOf([&] { defaults.setBool("isEnabled", false); });
+    auto lines = logLinesOf([&] {
+        defaults.setBool("isEnabled", false);
+        EXPECT_FALSE(defaults.synchronize());
+    });
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(unwritable.string()), std::string::npos) << lines[0];
     EXPECT_FALSE(defaults.boolForKey("isEnabled"));
-    EXPECT_FALSE(defaults.synchronize());
 
     // Once the folder can be made, synchronize saves what the failed write left.
     fs::remove(blocker);
@@ -452,8 +564,8 @@ TEST_F(UserDefaultsTest, GarbledOrTruncatedBytesNeverCrashTheReader)
     }
 }
 
-// The writer stores the payload of the next count before the count, so every state of the file
-// has the payload of its count or of the one after.
+// The writer stores the payload of the next count and the count, then saves: every state of the
+// file has the payload of its count.
 Data payloadFor(std::int64_t counter)
 {
     return Data(2000 + static_cast<std::size_t>(counter % 13) * 700, static_cast<std::uint8_t>(counter));
@@ -480,6 +592,7 @@ TEST_F(UserDefaultsTest, KillingAWriterAtAnyMomentNeverLeavesAnUnreadableFile)
             for (std::int64_t i = writer.integerForKey("counter") + 1; i < 1'000'000; ++i) {
                 writer.setObject("payload", payloadFor(i));
                 writer.setInteger("counter", i);
+                writer.synchronize();
                 if (started[1] >= 0) {
                     (void)!write(started[1], "w", 1);
                     close(started[1]);
@@ -508,7 +621,8 @@ TEST_F(UserDefaultsTest, KillingAWriterAtAnyMomentNeverLeavesAnUnreadableFile)
         auto counter = settings.count("counter") ? settings.at("counter").integerValue() : 0;
         ASSERT_GE(counter, last) << "round " << round;
         auto payload = settings.at("payload").data();
-        ASSERT_TRUE(payload && (*payload == payloadFor(counter) || *payload == payloadFor(counter + 1))) << "round " << round << ", count " << counter;
+        // Both changes went out in one write.
+        ASSERT_TRUE(payload && *payload == payloadFor(counter)) << "round " << round << ", count " << counter;
         last = counter;
     }
     EXPECT_GT(last, 0);
@@ -519,10 +633,125 @@ TEST_F(UserDefaultsTest, KillingAWriterAtAnyMomentNeverLeavesAnUnreadableFile)
     }
 }
 
+// UTF-8 text as UTF-16 in either byte order, with or without a byte-order mark.
+std::string utf16(const std::string& text, bool little, bool mark)
+{
+    std::vector<std::uint16_t> units;
+    if (mark)
+        units.push_back(0xFEFF);
+    for (std::size_t i = 0; i < text.size();) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        std::uint32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += length;
+        if (code >= 0x10000) {
+            units.push_back(static_cast<std::uint16_t>(0xD800 + ((code - 0x10000) >> 10)));
+            units.push_back(static_cast<std::uint16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<std::uint16_t>(code));
+        }
+    }
+    std::string out;
+    for (auto unit : units) {
+        char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        out += little ? low : high;
+        out += little ? high : low;
+    }
+    return out;
+}
+
+TEST_F(UserDefaultsTest, AByteOrderMarkOrUtf16TextIsReadAndWrittenBackAsUtf8)
+{
+    const std::string document = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<plist version=\"1.0\"><dict>"
+                                 "<key>colorOption</key><integer>2</integer><key>name</key><string>Grüße 🌆</string></dict></plist>\n";
+    const std::vector<std::pair<const char*, std::string>> readable = {
+        { "UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + document },
+        { "UTF-16, little-endian, with a mark", utf16(document, true, true) },
+        { "UTF-16, big-endian, with a mark", utf16(document, false, true) },
+        { "UTF-16, little-endian, without a mark", utf16(document, true, false) },
+        { "UTF-16, big-endian, without a mark", utf16(document, false, false) },
+    };
+    for (const auto& [name, bytes] : readable) {
+        SCOPED_TRACE(name);
+        writeFile(file, bytes);
+        std::optional<UserDefaults> defaults;
+        auto lines = logLinesOf([&] { defaults.emplace(file); });
+        EXPECT_TRUE(lines.empty()) << lines.front();
+        EXPECT_EQ(defaults->integerForKey("colorOption"), 2);
+        EXPECT_EQ(defaults->stringForKey("name"), "Grüße 🌆");
+        defaults->setBool("isEnabled", false);
+        defaults->synchronize();
+        EXPECT_TRUE(readFile(file).starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+        EXPECT_EQ(UserDefaults(file).stringForKey("name"), "Grüße 🌆");
+        fs::remove(file);
+    }
+
+    // UTF-16 that breaks off inside a character, or holds half of a pair: kept aside as usual.
+    auto broken = utf16(document, true, true);
+    const std::vector<std::string> unreadable = { broken.substr(0, broken.size() - 1), broken + std::string("\x00\xD8<\x00", 4) };
+    for (const auto& bytes : unreadable) {
+        writeFile(file, bytes);
+        std::optional<UserDefaults> defaults;
+        auto lines = logLinesOf([&] { defaults.emplace(file); });
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("it is kept as " + file.string() + kDamagedSuffix), std::string::npos) << lines[0];
+        EXPECT_EQ(readFile(file.string() + kDamagedSuffix), bytes);
+        fs::remove(file.string() + kDamagedSuffix);
+    }
+}
+
+TEST_F(UserDefaultsTest, TextWithANulCharacterIsKeptAsTheFileHadItWithOneLogLine)
+{
+    const std::string withNul = "<string>a&#0;b</string>";
+    const std::string nested = "<array><string>x&#x00;</string><integer>1</integer></array>";
+    writeFile(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict><key>note</key>" + withNul + "<key>list</key>" + nested
+            + "<key>colorOption</key><integer>5</integer><key>zero</key><string>&#48;&#x30;</string></dict>\n</plist>\n");
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        std::optional<UserDefaults> defaults;
+        auto lines = logLinesOf([&] { defaults.emplace(file); });
+        ASSERT_EQ(lines.size(), 2u);
+        for (const char* key : { "\"list\"", "\"note\"" })
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(std::string(key) + " holds text with a NUL character") != std::string::npos; })) << key;
+        EXPECT_EQ(defaults->integerForKey("colorOption"), 4 + start);
+        EXPECT_EQ(defaults->stringForKey("zero"), "00");
+        defaults->setInteger("colorOption", 5 + start);
+        defaults->synchronize();
+        const std::string text = readFile(file);
+        EXPECT_NE(text.find("<key>note</key>\n\t" + withNul), std::string::npos) << text;
+        EXPECT_NE(text.find("<key>list</key>\n\t" + nested), std::string::npos) << text;
+        EXPECT_EQ(UserDefaults(file).integerForKey("colorOption"), 5 + start);
+    }
+}
+
+TEST_F(UserDefaultsTest, DatesOfEveryYearAreWrittenBackWithFourDigits)
+{
+    const std::vector<std::string> dates = { "0001-01-01T00:00:00Z", "0012-03-04T05:06:07Z", "0999-06-01T00:00:00Z", "1900-06-01T12:00:00Z", "9999-12-31T23:59:59Z" };
+    std::string entries;
+    for (std::size_t i = 0; i < dates.size(); ++i)
+        entries += "<key>d" + std::to_string(i) + "</key><date>" + dates[i] + "</date>";
+    writeFile(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + entries + "</dict></plist>\n");
+    {
+        UserDefaults defaults(file);
+        defaults.setBool("isEnabled", false);
+    }
+    const std::string text = readFile(file);
+    for (const auto& date : dates)
+        EXPECT_NE(text.find("<date>" + date + "</date>"), std::string::npos) << date << " in\n" << text;
+
+    if (std::system("python3 -c 'import plistlib' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3 with plistlib is not installed";
+    setenv("DW_PLIST", file.c_str(), 1);
+    EXPECT_EQ(std::system("python3 -c 'import os, plistlib; d = plistlib.load(open(os.environ[\"DW_PLIST\"], \"rb\")); assert d[\"d0\"].year == 1 and d[\"d2\"].year == 999, d'"), 0);
+}
+
 TEST_F(UserDefaultsTest, TheStandardStoreLivesInTheConfigFolderUnderTheBundleIdentifier)
 {
     EXPECT_EQ(UserDefaults::standardPath(), configDir.path() / "com.norvale.duskwarden.plist");
     UserDefaults::standardUserDefaults().setBool("isEnabled", false);
+    UserDefaults::synchronizeStandardUserDefaults();
     EXPECT_EQ(UserDefaults(configDir.path() / "com.norvale.duskwarden.plist").persistentDomain(), (Dictionary { { "isEnabled", false } }));
 }
 

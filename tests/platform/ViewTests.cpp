@@ -221,6 +221,47 @@ TEST_F(ViewTest, HiddenViewsAndWindowsOffScreenDoNotDraw)
     EXPECT_EQ(draws[0].view, "a");
 }
 
+// A view that takes itself and a sibling out of the tree while it draws.
+class LeavingView final : public View {
+public:
+    using View::View;
+    std::weak_ptr<View> sibling;
+    std::vector<std::string>* log = nullptr;
+    void drawRect(Rect) override
+    {
+        log->push_back("leaving");
+        if (auto other = sibling.lock())
+            other->removeFromSuperview();
+        removeFromSuperview();
+    }
+};
+
+TEST_F(ViewTest, ADrawRectThatTakesViewsOutOfTheTreeDoesNotBreakThePass)
+{
+    GraphicsContext::CurrentScope scope(context);
+    std::vector<std::string> order;
+    auto leaving = std::make_shared<LeavingView>(makeRect(0, 0, 50, 50));
+    leaving->log = &order;
+    auto after = std::make_shared<DrawingView>("after", makeRect(0, 0, 50, 50), draws);
+    auto last = std::make_shared<DrawingView>("last", makeRect(60, 0, 50, 50), draws);
+    leaving->sibling = after;
+    window->contentView()->addSubview(leaving);
+    window->contentView()->addSubview(after);
+    window->contentView()->addSubview(last);
+    window->orderFrontRegardless();
+    // Only the tree holds the views from here on: each removal would free a view in the walk.
+    std::weak_ptr<View> gone = leaving;
+    leaving.reset();
+    after.reset();
+    RunLoop::main().runFor(0);
+    EXPECT_EQ(order, std::vector<std::string> { "leaving" });
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].view, "last");
+    EXPECT_TRUE(gone.expired()) << "freed once the pass is over";
+    EXPECT_EQ(window->contentView()->subviews().size(), 1u);
+    EXPECT_EQ(context.depth(), 0u);
+}
+
 TEST_F(ViewTest, TheLayerIsMadeTakenAndGivenBack)
 {
     auto v = view(0, 0, 10, 10);
