@@ -31,7 +31,9 @@ TEST(LogTest, ALongValueIsCutAtWholeCharactersWithItsLengthGiven)
 {
     const std::string megabyte(1024 * 1024, 'a');
     auto shown = loggable(megabyte);
-    EXPECT_EQ(shown, std::string(kLoggedValueLength, 'a') + "… (cut; 1048576 bytes in all)");
+    std::string expected(kLoggedValueLength, 'a');
+    expected += "… (cut; 1048576 bytes in all)";
+    EXPECT_EQ(shown, expected);
 
     std::string accents;
     for (int i = 0; i < 400; ++i)
