@@ -29,3 +29,9 @@ bool XSColorRadioButton::setInterfaceProperty(const std::string& name, const std
     }
     return Button::setInterfaceProperty(name, text);
 }
+
+ns::BezierPath XSColorRadioButton::focusRingPath() const
+{
+    // NOTE: the cell's circle is outlined 3 to 4 points inside the bounds.
+    return ns::BezierPath::oval(ns::insetRect(bounds(), 2, 2));
+}

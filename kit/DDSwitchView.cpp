@@ -178,3 +178,10 @@ void DDSwitchView::saveStateToDefaults()
     defaults.setBool(defaultsKey(), m_on);
     defaults.synchronize();
 }
+
+ns::BezierPath DDSwitchView::focusRingPath() const
+{
+    double half = FocusRingWidth / 2;
+    ns::Rect around = ns::insetRect(bounds(), -half, -half);
+    return ns::BezierPath::roundedRect(around, around.height() / 2, around.height() / 2);
+}

@@ -71,6 +71,9 @@ public:
     void mouseDown(const ns::Event&) override { }
     void mouseUp(const ns::Event&) override;
 
+    // The ring follows the switch's rounded ends.
+    ns::BezierPath focusRingPath() const override;
+
     bool accessibilityIsIgnored() const override { return false; }
     std::vector<std::string> accessibilityActionNames() const override;
     // The press flips the switch also while it is disabled.

@@ -33,6 +33,7 @@ enum class WindowChange {
     Title,
     MinSize,
     KeyStatus,          // became or stopped being the key window
+    FirstResponder,     // the view that keys go to changed
 };
 
 // What the display's own description says of it (from EDID on a real desktop): the ids are absent
@@ -120,6 +121,8 @@ public:
     virtual bool isStatusBarAvailable() const { return true; }
     // The height of the tray: the height of every status item.
     virtual double statusBarThickness() const { return 22; }
+    // The desktop's highlight colour (the focus ring's); none: the controls' own accent.
+    virtual ColorRef highlightColor() const { return nullptr; }
     // Whether the desktop's colour scheme is dark (the current appearance follows it).
     virtual bool prefersDarkAppearance() const { return false; }
     // The process type changed. Headless: nothing.

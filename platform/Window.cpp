@@ -439,7 +439,15 @@ std::shared_ptr<Responder> Window::firstResponder() const
 
 bool Window::makeFirstResponder(const std::shared_ptr<Responder>& responder)
 {
-    m_firstResponder = responder;
+    auto self = std::static_pointer_cast<Responder>(shared_from_this());
+    auto old = m_firstResponder.lock();
+    auto next = responder == self ? nullptr : responder;
+    if (old == next)
+        return true;
+    focusRingNeedsDisplay();
+    m_firstResponder = next;
+    focusRingNeedsDisplay();
+    changed(WindowChange::FirstResponder);
     return true;
 }
 
@@ -548,6 +556,15 @@ void Window::sendEvent(const Event& event)
     }
     if (event.type() == EventType::LeftMouseDown || event.type() == EventType::RightMouseDown)
         m_mouseTarget = target;
+    if (event.type() == EventType::LeftMouseDown) {
+        // A click focuses the control it lands on (or the control that holds what it lands on).
+        for (auto view = std::dynamic_pointer_cast<View>(target); view; view = view->superview()) {
+            if (view->acceptsFirstResponder()) {
+                makeFirstResponder(view);
+                break;
+            }
+        }
+    }
     target->dispatch(event);
 }
 
@@ -663,6 +680,7 @@ void Window::makeKeyWindow()
     list.keyWindow = m_number;
     if (canBecomeMainWindow())
         list.mainWindow = m_number;
+    focusRingNeedsDisplay();
     changed(WindowChange::KeyStatus);
 }
 
@@ -678,6 +696,7 @@ void Window::resignKey()
     if (list.keyWindow != m_number)
         return;
     list.keyWindow = 0;
+    focusRingNeedsDisplay();
     changed(WindowChange::KeyStatus);
     if (auto d = delegate())
         d->windowDidResignKey(*this);
@@ -798,6 +817,12 @@ bool Window::setInterfaceReference(const std::string& name, const std::shared_pt
         auto view = std::dynamic_pointer_cast<View>(object);
         if (view)
             setContentView(view);
+        return view != nullptr;
+    }
+    if (name == "defaultButton") {
+        auto view = std::dynamic_pointer_cast<View>(object);
+        if (view)
+            setDefaultButton(view);
         return view != nullptr;
     }
     if (name == "delegate") {

@@ -362,6 +362,12 @@ void QtBackend::setActivationPolicy(ActivationPolicy policy)
         topLevel->setHiddenFromTaskbar(m_accessory);
 }
 
+ColorRef QtBackend::highlightColor() const
+{
+    auto colour = QGuiApplication::palette().color(QPalette::Highlight).toRgb();
+    return Color::deviceRGB(colour.redF(), colour.greenF(), colour.blueF(), 1);
+}
+
 bool QtBackend::prefersDarkAppearance() const
 {
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;

@@ -64,6 +64,7 @@ public:
     void setActivationPolicy(ActivationPolicy) override;
     // Dark when the desktop's palette, as Qt reports it, has a dark window colour.
     bool prefersDarkAppearance() const override;
+    ColorRef highlightColor() const override;
     void activateApplication() override;
 
     // The tray icon that shows this item, once it has been made.

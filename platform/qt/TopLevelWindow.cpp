@@ -1,3 +1,4 @@
+#include <platform/qt/KeyMapping.h>
 #include <platform/qt/PainterContext.h>
 #include <platform/qt/ScreenGeometry.h>
 #include <platform/qt/TaskbarHints.h>
@@ -412,7 +413,7 @@ bool TopLevelWindow::event(QEvent* event)
         auto& key = static_cast<QKeyEvent&>(*event);
         if (window)
             send(Event::key(event->type() == QEvent::KeyPress ? EventType::KeyDown : EventType::KeyUp, key.text().toStdString(),
-                static_cast<unsigned short>(key.nativeScanCode()), window, nsModifierFlags(key.modifiers())));
+                nsKeyCode(key.nativeVirtualKey(), key.nativeScanCode()), window, nsModifierFlags(key.modifiers())));
         return true;
     }
     case QEvent::FocusIn:

@@ -1,7 +1,12 @@
 #include <platform/ui/ActionCell.h>
 #include <platform/ui/Application.h>
+#include <platform/ui/Accessibility.h>
 #include <platform/ui/Control.h>
+#include <platform/ui/Event.h>
+#include <platform/ui/KeyCode.h>
 #include <platform/ui/InterfaceValues.h>
+
+#include <algorithm>
 
 namespace ns {
 
@@ -99,6 +104,19 @@ void Control::awakeFromNib()
 {
     View::awakeFromNib();
     cell()->awakeFromNib();
+}
+
+void Control::keyDown(const Event& event)
+{
+    bool plain = !(event.modifierFlags() & (EventModifierFlagControl | EventModifierFlagOption | EventModifierFlagCommand));
+    if (event.keyCode() == KeyCodeSpace && plain && isEnabled()) {
+        auto actions = accessibilityActionNames();
+        if (std::find(actions.begin(), actions.end(), AccessibilityPressAction) != actions.end()) {
+            accessibilityPerformAction(AccessibilityPressAction);
+            return;
+        }
+    }
+    View::keyDown(event);
 }
 
 }

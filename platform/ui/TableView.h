@@ -98,7 +98,7 @@ public:
     long selectedRow() const;
 
     // YES: a click makes the table its window's first responder.
-    virtual bool acceptsFirstResponder() const { return true; }
+    bool acceptsFirstResponder() const override { return true; }
     // Scrolls the clip view around the table just enough to show the whole row.
     virtual void scrollRowToVisible(long row);
 
