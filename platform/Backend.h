@@ -53,6 +53,8 @@ struct ScreenRecord {
 
 // The colour panel as a colour well opens it: the colour it starts from, where each colour the
 // user picks goes (at once, while the panel stays open), and the notice that it has closed.
+// Escape closes the panel and takes back what was picked in it: the colour it started from goes
+// to colorDidChange once more (when another was picked), then the notice.
 struct ColorPanelRequest {
     ColorRef color;
     std::function<void(ColorRef)> colorDidChange;
@@ -165,6 +167,8 @@ public:
     const std::optional<ColorPanelRequest>& colorPanel() const { return m_colorPanel; }
     void pickColor(const ColorRef& color);
     void closeColorPanel();
+    // Escape in the panel.
+    void cancelColorPanel();
 
     // The addresses opened, in order.
     void openURL(const std::string& address) override { m_openedURLs.push_back(address); }
@@ -188,6 +192,7 @@ private:
     std::function<void(Alert&)> m_alertHandler;
     MenuHandler m_menuHandler;
     std::optional<ColorPanelRequest> m_colorPanel;
+    bool m_colorPicked = false;
     std::vector<std::string> m_openedURLs;
     bool m_dark = false;
     std::vector<ActivationPolicy> m_activationPolicies;

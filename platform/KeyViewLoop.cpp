@@ -106,7 +106,9 @@ void Window::selectKeyView(int direction)
         index = direction > 0 ? 0 : count - 1;
     else
         index = ((at - loop.begin()) + direction + count) % count;
-    makeFirstResponder(loop[static_cast<std::size_t>(index)]);
+    auto selected = loop[static_cast<std::size_t>(index)];
+    makeFirstResponder(selected);
+    selected->keyViewLoopDidSelect(direction > 0);
 }
 
 void Window::selectNextKeyView()

@@ -1,4 +1,5 @@
 #include <platform/Backend.h>
+#include <platform/ui/Accessibility.h>
 #include <platform/ui/ColorWell.h>
 #include <platform/ui/ControlStyle.h>
 #include <platform/ui/Event.h>
@@ -60,6 +61,20 @@ void ColorWell::mouseUp(const Event& event)
         return;
     if (pointInRect(convertPointFromView(event.locationInWindow(), nullptr), bounds()))
         activate(true);
+}
+
+std::vector<std::string> ColorWell::accessibilityActionNames() const
+{
+    return { AccessibilityPressAction };
+}
+
+bool ColorWell::accessibilityPerformAction(const std::string& action)
+{
+    if (action != AccessibilityPressAction)
+        return false;
+    if (isEnabled())
+        activate(true);
+    return true;
 }
 
 void ColorWell::drawRect(Rect)

@@ -162,6 +162,8 @@ public:
     // Shift+Tab) while it is shown; the loop goes in reading order, except where a view names its
     // next key view (an interface file's `nextKeyView="#id"`).
     virtual bool canBecomeKeyView() const { return acceptsFirstResponder(); }
+    // Tab (forward) or Shift+Tab has just made this view the first responder.
+    virtual void keyViewLoopDidSelect(bool forward) { (void)forward; }
     std::shared_ptr<View> nextKeyView() const { return m_nextKeyView.lock(); }
     void setNextKeyView(const std::shared_ptr<View>& view) { m_nextKeyView = view; }
     // Whether this view is its window's first responder: the one keys go to.
