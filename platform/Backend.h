@@ -108,6 +108,8 @@ public:
     // Shows the colour panel for a well; a new request takes the panel over from the one before,
     // which then hears didClose. The base has no panel: it closes at once.
     virtual void showColorPanel(ColorPanelRequest request);
+    // Escape for the open colour panel (pressed in it, or in the window of the well it serves).
+    virtual void cancelColorPanel() { }
 
     // Status items: the desktop shows each as a tray icon. An item's button or custom view lives in
     // a window of its own (StatusItem::window) that is never ordered in: the backend does not show
@@ -167,8 +169,7 @@ public:
     const std::optional<ColorPanelRequest>& colorPanel() const { return m_colorPanel; }
     void pickColor(const ColorRef& color);
     void closeColorPanel();
-    // Escape in the panel.
-    void cancelColorPanel();
+    void cancelColorPanel() override;
 
     // The addresses opened, in order.
     void openURL(const std::string& address) override { m_openedURLs.push_back(address); }

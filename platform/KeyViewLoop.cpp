@@ -22,14 +22,15 @@ bool isInLoop(const View& view)
     return !control || control->isEnabled();
 }
 
-void collectKeyViews(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<View>>& views)
+// `also` joins the views found wherever it stands (the focused view that the loop no longer holds).
+void collectKeyViews(const std::shared_ptr<View>& view, const std::shared_ptr<View>& also, std::vector<std::shared_ptr<View>>& views)
 {
     if (view->isHidden())
         return;
-    if (isInLoop(*view))
+    if (view == also || isInLoop(*view))
         views.push_back(view);
     for (auto& subview : view->subviews())
-        collectKeyViews(subview, views);
+        collectKeyViews(subview, also, views);
 }
 
 // Reading order: rows from the top, a view joining the row of the one above it when its top lies
@@ -62,9 +63,14 @@ void sortInReadingOrder(std::vector<std::shared_ptr<View>>& views)
 
 std::vector<std::shared_ptr<View>> Window::keyViewLoop() const
 {
+    return keyViewLoopWith(nullptr);
+}
+
+std::vector<std::shared_ptr<View>> Window::keyViewLoopWith(const std::shared_ptr<View>& also) const
+{
     std::vector<std::shared_ptr<View>> reading;
     if (m_frameView)
-        collectKeyViews(m_frameView, reading);
+        collectKeyViews(m_frameView, also, reading);
     sortInReadingOrder(reading);
     // A view that names its next key view is followed by it (when that one is in the loop and not
     // passed yet); otherwise reading order goes on from the view.
@@ -95,17 +101,21 @@ std::vector<std::shared_ptr<View>> Window::keyViewLoop() const
 
 void Window::selectKeyView(int direction)
 {
-    auto loop = keyViewLoop();
-    if (loop.empty())
-        return;
+    // NOTE: a focused view that has left the loop (disabled for a moment, say) still tells where
+    // Tab goes on from: it stands in the list, and the step passes over it.
     auto current = std::dynamic_pointer_cast<View>(m_firstResponder.lock());
-    auto at = std::find(loop.begin(), loop.end(), current);
+    auto loop = keyViewLoopWith(current && current->window().get() == this ? current : nullptr);
     std::ptrdiff_t count = static_cast<std::ptrdiff_t>(loop.size());
-    std::ptrdiff_t index;
-    if (at == loop.end())
-        index = direction > 0 ? 0 : count - 1;
-    else
-        index = ((at - loop.begin()) + direction + count) % count;
+    if (count == 0)
+        return;
+    auto at = std::find(loop.begin(), loop.end(), current);
+    std::ptrdiff_t index = at == loop.end() ? (direction > 0 ? count - 1 : 0) : at - loop.begin();
+    std::ptrdiff_t steps = 0;
+    do {
+        index = (index + direction + count) % count;
+    } while (++steps < count && loop[static_cast<std::size_t>(index)] == current && !isInLoop(*current));
+    if (loop[static_cast<std::size_t>(index)] == current && !isInLoop(*current))
+        return;
     auto selected = loop[static_cast<std::size_t>(index)];
     makeFirstResponder(selected);
     selected->keyViewLoopDidSelect(direction > 0);

@@ -319,6 +319,7 @@ private:
     std::weak_ptr<View> m_defaultButton;
     void focusRingNeedsDisplay();
     void selectKeyView(int direction);
+    std::vector<std::shared_ptr<View>> keyViewLoopWith(const std::shared_ptr<View>& also) const;
     bool m_viewsNeedDisplay = false;
     bool m_miniaturized = false;
     bool m_zoomed = false;

@@ -426,6 +426,12 @@ void QtBackend::showColorPanel(ColorPanelRequest request)
     m_colorPanel->show(std::move(request));
 }
 
+void QtBackend::cancelColorPanel()
+{
+    if (m_colorPanel)
+        m_colorPanel->cancel();
+}
+
 void QtBackend::alertDidShow(Alert& alert)
 {
     auto window = alert.window();

@@ -72,6 +72,7 @@ public:
     // A native menu, the colour dialog and a real alert dialog (QtMenu, QtColorPanel, QtAlert).
     std::shared_ptr<MenuItem> trackMenu(Menu&, Point screenLocation) override;
     void showColorPanel(ColorPanelRequest) override;
+    void cancelColorPanel() override;
     void alertDidShow(Alert&) override;
 
     // Whether a compositing manager was running when last looked at (always true off X11).

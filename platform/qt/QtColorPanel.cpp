@@ -30,10 +30,7 @@ protected:
 QtColorPanel::QtColorPanel()
     : m_dialog(std::make_unique<ColorDialog>())
 {
-    static_cast<ColorDialog&>(*m_dialog).willCancel = [this] {
-        if (m_request && m_picked && m_request->color && m_request->colorDidChange)
-            m_request->colorDidChange(m_request->color);
-    };
+    static_cast<ColorDialog&>(*m_dialog).willCancel = [this] { restoreOpeningColor(); };
     m_dialog->setWindowTitle(Title);
     // Qt's own dialog everywhere: a desktop's native one may not report colours as they change.
     m_dialog->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
@@ -74,6 +71,20 @@ void QtColorPanel::show(ColorPanelRequest request)
     m_picked = false;
     m_dialog->show();
     m_dialog->raise();
+}
+
+void QtColorPanel::restoreOpeningColor()
+{
+    if (m_request && m_picked && m_request->color && m_request->colorDidChange)
+        m_request->colorDidChange(m_request->color);
+}
+
+void QtColorPanel::cancel()
+{
+    if (!m_request)
+        return;
+    restoreOpeningColor();
+    m_dialog->reject();
 }
 
 void QtColorPanel::closed()

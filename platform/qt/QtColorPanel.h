@@ -23,9 +23,12 @@ public:
 
     void show(ColorPanelRequest);
     bool isOpen() const { return m_request.has_value(); }
+    // Escape: the opening colour back (when another was picked), and the panel closes.
+    void cancel();
 
 private:
     void closed();
+    void restoreOpeningColor();
 
     std::unique_ptr<QColorDialog> m_dialog;
     std::optional<ColorPanelRequest> m_request;

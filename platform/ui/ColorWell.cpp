@@ -4,6 +4,7 @@
 #include <platform/ui/ControlStyle.h>
 #include <platform/ui/Event.h>
 #include <platform/ui/InterfaceValues.h>
+#include <platform/ui/KeyCode.h>
 
 namespace ns {
 
@@ -61,6 +62,13 @@ void ColorWell::mouseUp(const Event& event)
         return;
     if (pointInRect(convertPointFromView(event.locationInWindow(), nullptr), bounds()))
         activate(true);
+}
+
+void ColorWell::keyDown(const Event& event)
+{
+    if (event.keyCode() == KeyCodeEscape && m_active)
+        return Backend::current().cancelColorPanel();
+    Control::keyDown(event);
 }
 
 std::vector<std::string> ColorWell::accessibilityActionNames() const

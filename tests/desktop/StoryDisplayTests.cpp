@@ -485,3 +485,97 @@ TEST_F(Story, ClosingTheMainWindowShowsTheNoticeUntilItsBoxIsTickedAndARestartKe
 }
 
 }
+
+namespace {
+
+// A person who uses only the keyboard, beside a window manager (openbox gives the new windows the
+// focus): the welcome window, every control of the Preferences page, and the main window closed
+// with Escape.
+class KeyboardStory : public Story {
+protected:
+    void SetUp() override
+    {
+        Story::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(session.startWindowManager());
+    }
+};
+
+TEST_F(KeyboardStory, TheWelcomeWindowAndEveryPreferencesControlDoneWithTheKeyboardAlone)
+{
+    // A twelve-hour locale.
+    auto* program = startProgram({ "LC_ALL=en_US.UTF-8" });
+    ASSERT_TRUE(program);
+    auto welcomeId = waitForWindow("Welcome");
+    ASSERT_TRUE(welcomeId);
+    ASSERT_TRUE(session.waitForActiveWindow("Welcome")) << session.activeWindowTitle();
+    // Tab to the box, Space ticks it, Return is Continue.
+    pressKeys("Tab space");
+    EXPECT_EQ(waitForSetting("startAtLogin", "True"), "True") << program->output();
+    shoot("keyboard", "welcome");
+    pressKeys("Return");
+    ASSERT_TRUE(waitUntil([&] {
+        auto ids = windowsTitled("Welcome");
+        return ids.size() == 1 && ids[0] != *welcomeId;
+    })) << program->output();
+    expectTinted(kDefaultTint);
+    ASSERT_TRUE(session.waitForActiveWindow("Welcome")) << session.activeWindowTitle();
+
+    // The module list, then Preferences below Welcome.
+    pressKeys("Tab Down");
+    auto window = mainWindow("Preferences");
+    ASSERT_TRUE(window) << program->output();
+    // "Tint the screens" off and on again.
+    pressKeys("Tab space");
+    EXPECT_EQ(waitForSetting("isEnabled", "False"), "False");
+    expectNotTinted();
+    // NOTE: the page holds the switch disabled for a moment after each change, as a click finds
+    // it: Space again until it takes.
+    EXPECT_TRUE(waitUntil([&] {
+        pressKeys("space");
+        return waitUntil([&] { return readSettings()["isEnabled"] == "True"; }, std::chrono::milliseconds(300));
+    })) << program->output();
+    // The first swatch (red).
+    pressKeys("Tab space");
+    EXPECT_EQ(waitForSetting("colorOption", "0"), "0");
+    expectTinted(presetOver(0, 0.2));
+    shoot("keyboard", "swatch-focused");
+    // Past the other six swatches to the colour well: Space opens the colour dialog, Escape closes
+    // it and the colour stays.
+    pressKeys("Tab Tab Tab Tab Tab Tab Tab space");
+    EXPECT_TRUE(waitForWindow("Colors")) << program->output();
+    pressKeys("Escape");
+    EXPECT_TRUE(waitUntil([&] { return windowsTitled("Colors").empty(); })) << program->output();
+    EXPECT_EQ(readSettings()["colorOption"], "0");
+    // The opacity: two steps of a twentieth up.
+    pressKeys("Tab Right Right");
+    EXPECT_NEAR(std::atof(waitForSetting("alphaValue", [](const std::string& v) { return std::abs(std::atof(v.c_str()) - 0.3) < 1e-6; }).c_str()), 0.3, 1e-6);
+    expectTinted(presetOver(0, 0.3));
+    // The schedule on, from 9:30 PM: the start picker's hour, minute and day period typed.
+    pressKeys("Tab space");
+    EXPECT_EQ(waitForSetting("scheduleEnabled", "True"), "True");
+    pressKeys("Tab");
+    typeText("930p");
+    EXPECT_EQ(timeOf(waitForSetting("startTime", [](const std::string& v) { return timeOf(v) == "21:30"; })), "21:30");
+    // Typing left the minute selected: through the day period and the end picker's three fields
+    // to the start-up switches.
+    pressKeys("Tab Tab Tab Tab Tab space");
+    EXPECT_EQ(waitForSetting("startAtLogin", "False"), "False");
+    pressKeys("Tab space");
+    EXPECT_EQ(waitForSetting("showIconInDock", "True"), "True");
+    pressKeys("Tab space");
+    EXPECT_EQ(waitForSetting("hideWindowOnStartup", "True"), "True");
+    shoot("keyboard", "preferences");
+
+    // Escape closes the window as its close button does: the notice first, which Escape answers.
+    pressKeys("Escape");
+    ASSERT_TRUE(waitForWindow("Dusk Warden will continue to run in the background")) << program->output();
+    shoot("keyboard", "notice");
+    pressKeys("Escape");
+    EXPECT_TRUE(waitUntil([&] { return windowsTitled("Preferences").empty(); })) << program->output();
+    EXPECT_EQ(readSettings().count("SuppressQuitAlert"), 0u);
+    quitFromTray(*program);
+}
+
+}

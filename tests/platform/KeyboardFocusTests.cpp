@@ -123,10 +123,20 @@ TEST_F(KeyboardFocusTest, TabWalksEveryShownEnabledControlInReadingOrderAndShift
         back.push_back(focused());
     }
     EXPECT_EQ(back, (std::vector<std::string> { "OK", "In box", "slider" }));
-    // A control disabled later drops out of the loop.
-    button("In box")->setEnabled(false);
+    // A control disabled later drops out of the loop; disabled while focused, it still tells
+    // where Tab goes on from.
+    auto inBox = button("In box");
+    inBox->setEnabled(false);
     key(KeyCodeTab);
     EXPECT_EQ(focused(), "OK");
+    inBox->setEnabled(true);
+    window->makeFirstResponder(inBox);
+    inBox->setEnabled(false);
+    key(KeyCodeTab);
+    EXPECT_EQ(focused(), "OK");
+    window->makeFirstResponder(inBox);
+    key(KeyCodeTab, EventModifierFlagShift);
+    EXPECT_EQ(focused(), "slider");
 }
 
 TEST_F(KeyboardFocusTest, AnInterfaceFilesNextKeyViewComesBeforeReadingOrder)

@@ -378,7 +378,8 @@ TEST_F(ControlKeysTest, SpaceOpensAColorWellsPanelAndEscapeThereGivesTheOpeningC
     key(KeyCodeSpace, " ");
     ASSERT_TRUE(backend->isColorPanelOpen());
     backend->pickColor(Color::deviceRGB(1, 0, 0, 1));
-    backend->cancelColorPanel();
+    // Escape in the well's window, which keeps the focus while the panel is open.
+    key(KeyCodeEscape, "\x1b");
     EXPECT_FALSE(backend->isColorPanelOpen());
     EXPECT_TRUE(well->color()->isEqual(*blue));
     EXPECT_FALSE(well->isActive());
