@@ -12,6 +12,8 @@
 #include <platform/ui/Event.h>
 #include <platform/ui/FrameView.h>
 
+#include <QApplication>
+#include <QWidget>
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -411,6 +413,10 @@ bool TopLevelWindow::event(QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto& key = static_cast<QKeyEvent&>(*event);
+        // NOTE: with no window manager the keys go to the window under the pointer, also while
+        // a pop-up menu is open: they belong to the menu.
+        if (auto* popup = QApplication::activePopupWidget())
+            return QCoreApplication::sendEvent(popup, event);
         if (window)
             send(Event::key(event->type() == QEvent::KeyPress ? EventType::KeyDown : EventType::KeyUp, key.text().toStdString(),
                 nsKeyCode(key.nativeVirtualKey(), key.nativeScanCode()), window, nsModifierFlags(key.modifiers())));

@@ -322,6 +322,26 @@ TEST_F(TwoScreenMainWindowTest, TheScreenChoosersMenuListsEveryScreenAndAChoiceI
     EXPECT_TRUE(shows("Preferences"));
 }
 
+TEST_F(TwoScreenMainWindowTest, TheScreenChooserOpensOnSpaceAndItsMenuIsWalkedWithTheArrowsAndChosenWithReturn)
+{
+    ASSERT_NO_FATAL_FAILURE(openPreferences({ "screenbutton" }));
+    std::map<std::string, long> tags;
+    for (auto& words : ask("screens", "probe: screens listed"))
+        if (words.size() == 5 && words[0] == "screen" && words[1] == "item")
+            tags[words[2]] = std::stol(words[4]);
+    ASSERT_NE(tags["Warden-24"], 0) << probe->output();
+    // NOTE: without a window manager keys go to the window under the pointer, which the click on
+    // the module list left there. The chooser is the last control of the page: Shift+Tab from
+    // the first view, the module list.
+    ASSERT_EQ(xdotool("key Tab shift+Tab space"), 0);
+    ASSERT_TRUE(waitUntil([&] { return !spotsIn(ask("menu", "probe: menu listed"), { "menu", "item" }).empty(); }))
+        << probe->output() << session.screenshot("screen-menu-keys");
+    // The menu opens with no item highlighted: the first Down highlights "All Screens".
+    ASSERT_EQ(xdotool("key Down Down Return"), 0);
+    EXPECT_TRUE(waitUntil([&] { auto uid = stored("screenUID");
+        return !uid.isNone() && uid.integerValue() == tags["Warden-24"]; })) << probe->output() << session.screenshot("screen-chosen-keys");
+}
+
 // What opening the window and dragging its slider cost: the first frame on Preferences, and one
 // repaint per position the knob moves to while the slider is dragged across its whole range.
 TEST_F(MainWindowDisplayTest, DraggingTheSliderAcrossItsRangeRepaintsOncePerKnobMove)
