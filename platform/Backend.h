@@ -20,6 +20,7 @@ class Event;
 class Menu;
 class MenuItem;
 class StatusItem;
+class View;
 class Window;
 
 // What changed of a window, for the backend that shows it.
@@ -125,6 +126,9 @@ public:
     virtual bool isStatusBarAvailable() const { return true; }
     // The height of the tray: the height of every status item.
     virtual double statusBarThickness() const { return 22; }
+    // A user changed a control's value or state (it is about to send its action): assistive
+    // technology hears of it. Headless: nothing.
+    virtual void controlDidChange(View&) { }
     // The desktop's highlight colour (the focus ring's); none: the controls' own accent.
     virtual ColorRef highlightColor() const { return nullptr; }
     // Whether the desktop's colour scheme is dark (the current appearance follows it).

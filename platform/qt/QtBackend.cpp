@@ -1,3 +1,4 @@
+#include <platform/qt/AccessibleViews.h>
 #include <platform/qt/CompositorWatcher.h>
 #include <platform/qt/Edid.h>
 #include <platform/qt/OverlayWindow.h>
@@ -89,6 +90,7 @@ QtBackend::QtBackend(int argc, char** argv)
     m_deadline->setTimerType(Qt::PreciseTimer);
     // Windows draw text: measured with the font the painter draws.
     installQtFontMetrics();
+    installAccessibleViews();
     // NOTE: Qt ends the process itself when the X server goes away, after one warning of its own:
     // that warning is the last moment the program can say so in its own words.
     m_previousMessageHandler = qInstallMessageHandler(&QtBackend::handleQtMessage);
@@ -254,6 +256,8 @@ void QtBackend::scheduleScreenNotice()
 
 void QtBackend::windowDidChange(Window& window, WindowChange change)
 {
+    if (change == WindowChange::FirstResponder)
+        return announceFocusChange(window);
     if (m_alerts.contains(window.windowNumber()))
         return;
     if (!OverlayWindow::isOverlay(window)) {
@@ -360,6 +364,11 @@ void QtBackend::setActivationPolicy(ActivationPolicy policy)
     m_accessory = policy == ActivationPolicy::Accessory;
     for (auto& [number, topLevel] : m_topLevels)
         topLevel->setHiddenFromTaskbar(m_accessory);
+}
+
+void QtBackend::controlDidChange(View& view)
+{
+    announceChange(view);
 }
 
 ColorRef QtBackend::highlightColor() const

@@ -65,6 +65,7 @@ public:
     // Dark when the desktop's palette, as Qt reports it, has a dark window colour.
     bool prefersDarkAppearance() const override;
     ColorRef highlightColor() const override;
+    void controlDidChange(View&) override;
     void activateApplication() override;
 
     // The tray icon that shows this item, once it has been made.

@@ -12,6 +12,7 @@
 #include <platform/ui/Event.h>
 #include <platform/ui/FrameView.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QWidget>
 #include <QBackingStore>
@@ -451,6 +452,11 @@ bool TopLevelWindow::event(QEvent* event)
         break;
     }
     return QWindow::event(event);
+}
+
+QAccessibleInterface* TopLevelWindow::accessibleRoot() const
+{
+    return QAccessible::queryAccessibleInterface(const_cast<TopLevelWindow*>(this));
 }
 
 }

@@ -1,3 +1,4 @@
+#include <platform/Backend.h>
 #include <platform/ui/ActionCell.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Accessibility.h>
@@ -53,6 +54,9 @@ bool Control::sendAction(const std::string& action, const std::shared_ptr<Object
 {
     if (action.empty())
         return false;
+    // NOTE: every change a user makes goes out as an action; assistive technology hears of it first.
+    if (auto view = self())
+        Backend::current().controlDidChange(*view);
     return Application::sharedApplication()->sendAction(action, target, self());
 }
 

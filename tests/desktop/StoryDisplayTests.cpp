@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
 #include <fstream>
 #include <sstream>
 
@@ -315,7 +316,8 @@ TEST_F(Story, TheTrayMenuSaysWhenTheScheduleActsOverridesItAndSwitchesTheTintOff
 {
     settleFirstLaunch(false);
     storeSchedule(session.settingsFile());
-    auto* program = startProgram(clockAt("20:00"));
+    // NOTE: the locale named, as ctest passes on only the first variable of the tests' environment.
+    auto* program = startProgram(clockAt("20:00") + std::vector<std::string> { "LC_ALL=en_US.UTF-8" });
     ASSERT_TRUE(program);
     ASSERT_TRUE(waitForTrayIcon());
     auto menu = openTrayMenu();
@@ -335,7 +337,7 @@ TEST_F(Story, TheTrayMenuSaysWhenTheScheduleActsOverridesItAndSwitchesTheTintOff
     ASSERT_NO_FATAL_FAILURE(quitFromTray(*program));
 
     // Within the schedule the tint is up at start; off and on again it goes and returns.
-    program = startProgram(clockAt("23:00"));
+    program = startProgram(clockAt("23:00") + std::vector<std::string> { "LC_ALL=en_US.UTF-8" });
     ASSERT_TRUE(program);
     auto icon = waitForTrayIcon();
     ASSERT_TRUE(icon);
@@ -576,6 +578,39 @@ TEST_F(KeyboardStory, TheWelcomeWindowAndEveryPreferencesControlDoneWithTheKeybo
     EXPECT_TRUE(waitUntil([&] { return windowsTitled("Preferences").empty(); })) << program->output();
     EXPECT_EQ(readSettings().count("SuppressQuitAlert"), 0u);
     quitFromTray(*program);
+}
+
+}
+
+namespace {
+
+// A screen reader's view of the Preferences page over AT-SPI (a private accessibility bus beside
+// the story's session bus), and "Tint the screens" toggled through its action.
+TEST_F(Story, AScreenReaderSeesEveryControlOfThePreferencesPageAndTogglesTheTint)
+{
+    ASSERT_TRUE(startClient("a11y-bus", { "/usr/libexec/at-spi-bus-launcher", "--launch-immediately" }));
+    settleFirstLaunch(true);
+    auto* program = startProgram({ "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1" });
+    ASSERT_TRUE(program);
+    ASSERT_TRUE(mainWindow("Welcome"));
+    ASSERT_TRUE(openPreferences());
+    expectTinted(kDefaultTint);
+    std::string tree;
+    // The bridge registers the program a moment after its start.
+    ASSERT_TRUE(waitUntil([&] {
+        tree = capture({ "/usr/bin/python3", DW_READ_ACCESSIBILITY, "dusk-warden" });
+        return tree.find("Preferences") != std::string::npos && tree.find("slider") != std::string::npos;
+    })) << tree << program->output();
+    std::cout << tree;
+    RecordProperty("tree", tree);
+    for (const char* line : { "window\tPreferences", "list\t", "label\tTint the screens", "push button\tTint the screens\tchecked,enabled,focusable\tToggle",
+             "radio button\tColour", "push button\tCustom\tenabled,focusable\tPress", "slider\tOpacity\tenabled,focusable\tIncrease,Decrease", "push button\tFollow a daily schedule",
+             "spin button\tTint from", "spin button\tuntil", "push button\tStart at login", "push button\tShow the taskbar icon",
+             "push button\tHide this window at start" })
+        EXPECT_NE(tree.find(line), std::string::npos) << line << "\n" << tree;
+    EXPECT_EQ(capture({ "/usr/bin/python3", DW_READ_ACCESSIBILITY, "dusk-warden", "--do", "Tint the screens", "Toggle" }), "done\n");
+    EXPECT_EQ(waitForSetting("isEnabled", "False"), "False");
+    expectNotTinted();
 }
 
 }
