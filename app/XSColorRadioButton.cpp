@@ -1,3 +1,4 @@
+#include <platform/ui/Accessibility.h>
 #include <app/XSColorRadioButton.h>
 #include <platform/ui/InterfaceValues.h>
 
@@ -28,4 +29,17 @@ bool XSColorRadioButton::setInterfaceProperty(const std::string& name, const std
         return color.has_value();
     }
     return Button::setInterfaceProperty(name, text);
+}
+
+ns::BezierPath XSColorRadioButton::focusRingPath() const
+{
+    // NOTE: the cell's circle is outlined 3 to 4 points inside the bounds.
+    return ns::BezierPath::oval(ns::insetRect(bounds(), 2, 2));
+}
+
+std::optional<std::string> XSColorRadioButton::accessibilityOwnAttributeValue(const std::string& attribute) const
+{
+    if (attribute == ns::AccessibilityRoleAttribute)
+        return ns::AccessibilityRoleRadioButton;
+    return Button::accessibilityOwnAttributeValue(attribute);
 }

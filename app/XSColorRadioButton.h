@@ -16,6 +16,10 @@ public:
     // redraw: the page sets the state next, and that redraws.
     void setColor(const ns::ColorRef& color);
     void awakeFromNib() override;
+    // A radio button to assistive technology, whatever the button type.
+    std::optional<std::string> accessibilityOwnAttributeValue(const std::string& attribute) const override;
+    // The ring goes round the drawn circle.
+    ns::BezierPath focusRingPath() const override;
 
     // `color` as "r g b a".
     bool setInterfaceProperty(const std::string& name, const std::string& text) override;

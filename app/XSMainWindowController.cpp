@@ -40,6 +40,11 @@ XSMainWindowController::XSMainWindowController()
     static_cast<void>(NVTableCellView::staticClassInfo());
     static_cast<void>(ns::ImageView::staticClassInfo());
     static_cast<void>(ns::TextField::staticClassInfo());
+    // Escape closes the window exactly as its close button does (the close notice included).
+    registerAction("cancelOperation:", [this](const std::shared_ptr<ns::Object>&) {
+        if (auto w = window())
+            w->performClose();
+    });
 }
 
 void XSMainWindowController::nv_viewDidLoad()

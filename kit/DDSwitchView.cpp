@@ -178,3 +178,19 @@ void DDSwitchView::saveStateToDefaults()
     defaults.setBool(defaultsKey(), m_on);
     defaults.synchronize();
 }
+
+ns::BezierPath DDSwitchView::focusRingPath() const
+{
+    double half = FocusRingWidth / 2;
+    ns::Rect around = ns::insetRect(bounds(), -half, -half);
+    return ns::BezierPath::roundedRect(around, around.height() / 2, around.height() / 2);
+}
+
+std::optional<std::string> DDSwitchView::accessibilityOwnAttributeValue(const std::string& attribute) const
+{
+    if (attribute == ns::AccessibilityRoleAttribute)
+        return ns::AccessibilityRoleSwitch;
+    if (attribute == ns::AccessibilityValueAttribute)
+        return std::string(m_on ? "1" : "0");
+    return Control::accessibilityOwnAttributeValue(attribute);
+}

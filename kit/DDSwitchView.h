@@ -71,7 +71,12 @@ public:
     void mouseDown(const ns::Event&) override { }
     void mouseUp(const ns::Event&) override;
 
+    // The ring follows the switch's rounded ends.
+    ns::BezierPath focusRingPath() const override;
+
     bool accessibilityIsIgnored() const override { return false; }
+    // A switch (role), on or off ("1" or "0", the value).
+    std::optional<std::string> accessibilityOwnAttributeValue(const std::string& attribute) const override;
     std::vector<std::string> accessibilityActionNames() const override;
     // The press flips the switch also while it is disabled.
     bool accessibilityPerformAction(const std::string& action) override;

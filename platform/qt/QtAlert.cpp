@@ -49,6 +49,8 @@ QtAlert::QtAlert(Alert& alert, QWindow* sheetParent)
         m_buttons.push_back(m_box->addButton(QString::fromStdString(title), QMessageBox::ActionRole));
     if (!m_buttons.empty())
         m_box->setDefaultButton(static_cast<QPushButton*>(m_buttons.front()));
+    if (auto cancel = alert.cancelButtonIndex(); cancel && *cancel < m_buttons.size())
+        m_box->setEscapeButton(m_buttons[*cancel]);
     if (alert.showsSuppressionButton()) {
         auto box = std::make_unique<QCheckBox>(SuppressionTitle);
         box->setChecked(alert.suppressionButtonState() == 1);

@@ -1,5 +1,6 @@
 #include <platform/qt/ApplicationIcon.h>
 #include <platform/qt/ClockWatcher.h>
+#include <platform/qt/AccessibleViews.h>
 #include <platform/qt/CompositorWatcher.h>
 #include <platform/qt/Edid.h>
 #include <platform/qt/OverlayStacking.h>
@@ -97,6 +98,7 @@ QtBackend::QtBackend(int argc, char** argv)
     // Windows draw text: measured with the font the painter draws.
     installQtFontMetrics();
     installApplicationIcon();
+    installAccessibleViews();
     // NOTE: Qt ends the process itself when the X server goes away, after one warning of its own:
     // that warning is the last moment the program can say so in its own words.
     m_previousMessageHandler = qInstallMessageHandler(&QtBackend::handleQtMessage);
@@ -305,6 +307,8 @@ void QtBackend::scheduleScreenNotice()
 
 void QtBackend::windowDidChange(Window& window, WindowChange change)
 {
+    if (change == WindowChange::FirstResponder)
+        return announceFocusChange(window);
     if (m_alerts.contains(window.windowNumber()))
         return;
     if (!OverlayWindow::isOverlay(window)) {
@@ -421,6 +425,17 @@ void QtBackend::setActivationPolicy(ActivationPolicy policy)
         topLevel->setHiddenFromTaskbar(m_accessory);
 }
 
+void QtBackend::controlDidChange(View& view)
+{
+    announceChange(view);
+}
+
+ColorRef QtBackend::highlightColor() const
+{
+    auto colour = QGuiApplication::palette().color(QPalette::Highlight).toRgb();
+    return Color::deviceRGB(colour.redF(), colour.greenF(), colour.blueF(), 1);
+}
+
 bool QtBackend::prefersDarkAppearance() const
 {
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
@@ -478,6 +493,12 @@ void QtBackend::showColorPanel(ColorPanelRequest request)
     if (!m_colorPanel)
         m_colorPanel = std::make_unique<QtColorPanel>();
     m_colorPanel->show(std::move(request));
+}
+
+void QtBackend::cancelColorPanel()
+{
+    if (m_colorPanel)
+        m_colorPanel->cancel();
 }
 
 void QtBackend::alertDidShow(Alert& alert)

@@ -68,6 +68,8 @@ public:
     void setActivationPolicy(ActivationPolicy) override;
     // Dark when the desktop's palette, as Qt reports it, has a dark window colour.
     bool prefersDarkAppearance() const override;
+    ColorRef highlightColor() const override;
+    void controlDidChange(View&) override;
     void activateApplication() override;
     // Why this desktop cannot show the tint: no compositing manager, or a Wayland compositor that
     // cannot blend it (WaylandTint); none while it can.
@@ -78,6 +80,7 @@ public:
     // A native menu, the colour dialog and a real alert dialog (QtMenu, QtColorPanel, QtAlert).
     std::shared_ptr<MenuItem> trackMenu(Menu&, Point screenLocation, MenuDirection) override;
     void showColorPanel(ColorPanelRequest) override;
+    void cancelColorPanel() override;
     void alertDidShow(Alert&) override;
 
     // Whether a compositing manager was running when last looked at (always true off X11).

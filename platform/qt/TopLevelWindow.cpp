@@ -1,4 +1,5 @@
 #include <platform/qt/InputFocus.h>
+#include <platform/qt/KeyMapping.h>
 #include <platform/qt/PainterContext.h>
 #include <platform/qt/ScreenGeometry.h>
 #include <platform/qt/TaskbarHints.h>
@@ -12,6 +13,9 @@
 #include <platform/ui/Event.h>
 #include <platform/ui/FrameView.h>
 
+#include <QAccessible>
+#include <QApplication>
+#include <QWidget>
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -431,9 +435,13 @@ bool TopLevelWindow::event(QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto& key = static_cast<QKeyEvent&>(*event);
+        // NOTE: with no window manager the keys go to the window under the pointer, also while
+        // a pop-up menu is open: they belong to the menu.
+        if (auto* popup = QApplication::activePopupWidget())
+            return QCoreApplication::sendEvent(popup, event);
         if (window)
             send(Event::key(event->type() == QEvent::KeyPress ? EventType::KeyDown : EventType::KeyUp, key.text().toStdString(),
-                static_cast<unsigned short>(key.nativeScanCode()), window, nsModifierFlags(key.modifiers())));
+                nsKeyCode(key.nativeVirtualKey(), key.nativeScanCode()), window, nsModifierFlags(key.modifiers())));
         return true;
     }
     case QEvent::FocusIn:
@@ -465,6 +473,11 @@ bool TopLevelWindow::event(QEvent* event)
         break;
     }
     return QWindow::event(event);
+}
+
+QAccessibleInterface* TopLevelWindow::accessibleRoot() const
+{
+    return QAccessible::queryAccessibleInterface(const_cast<TopLevelWindow*>(this));
 }
 
 }

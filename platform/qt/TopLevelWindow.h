@@ -39,6 +39,10 @@ public:
     // `display` is Qt's X connection (none off X11), to tell whether a window manager runs.
     TopLevelWindow(const std::shared_ptr<ns::Window>&, _XDisplay* display);
     ~TopLevelWindow() override;
+    // What assistive technology reads of the window (AccessibleViews).
+    QAccessibleInterface* accessibleRoot() const override;
+    // The ns window it shows; none once that has gone.
+    std::shared_ptr<ns::Window> nsWindow() const { return m_window.lock(); }
 
     // Takes the window's frame, title, minimum size, opacity, visibility and key status.
     void apply(ns::Window&);
@@ -71,7 +75,6 @@ protected:
 private:
     enum class Drag { None, Desktop, Move, Resize };
 
-    std::shared_ptr<ns::Window> nsWindow() const { return m_window.lock(); }
     void applySizeLimits(ns::Window&, QSize size);
     void send(const Event&);
     void mousePress(QMouseEvent&);

@@ -6,5 +6,8 @@ namespace ns {
 inline constexpr const char* AccessibilityPressAction = "AXPress";
 inline constexpr const char* AccessibilityTitleAttribute = "AXTitle";
 inline constexpr const char* AccessibilityRoleAttribute = "AXRole";
+inline constexpr const char* AccessibilityValueAttribute = "AXValue";
+inline constexpr const char* AccessibilityRoleSwitch = "AXSwitch";
+inline constexpr const char* AccessibilityRoleRadioButton = "AXRadioButton";
 
 }

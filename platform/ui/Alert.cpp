@@ -2,6 +2,8 @@
 #include <platform/ui/Alert.h>
 #include <platform/ui/Application.h>
 
+#include <algorithm>
+
 namespace ns {
 
 namespace {
@@ -64,6 +66,22 @@ void Alert::beginSheetModalForWindow(const std::shared_ptr<Window>& parent, DidE
     });
     if (window()->isSheet())
         show(Mode::Sheet);
+}
+
+std::optional<std::size_t> Alert::cancelButtonIndex() const
+{
+    auto it = std::find(m_buttonTitles.begin(), m_buttonTitles.end(), CancelButtonTitle);
+    if (it != m_buttonTitles.end())
+        return static_cast<std::size_t>(it - m_buttonTitles.begin());
+    if (m_buttonTitles.size() == 1)
+        return 0;
+    return std::nullopt;
+}
+
+void Alert::cancel()
+{
+    if (auto index = cancelButtonIndex())
+        pressButton(*index);
 }
 
 void Alert::pressButton(std::size_t index)

@@ -52,6 +52,13 @@ public:
     // The user presses the button at that index (0 is the first; an alert without buttons has an
     // "OK" button). Nothing happens while the alert is not shown.
     void pressButton(std::size_t index);
+    // The button Escape presses: the one titled "Cancel", else the only one; none when there are
+    // several and none is "Cancel".
+    std::optional<std::size_t> cancelButtonIndex() const;
+    // The user presses Escape: the cancel button, when there is one.
+    void cancel();
+
+    static constexpr const char* CancelButtonTitle = "Cancel";
 
 private:
     enum class Mode { Hidden, Modal, Sheet };

@@ -67,12 +67,22 @@ void HeadlessBackend::showColorPanel(ColorPanelRequest request)
 {
     closeColorPanel();
     m_colorPanel = std::move(request);
+    m_colorPicked = false;
 }
 
 void HeadlessBackend::pickColor(const ColorRef& color)
 {
-    if (m_colorPanel && m_colorPanel->colorDidChange)
+    if (m_colorPanel && m_colorPanel->colorDidChange) {
+        m_colorPicked = true;
         m_colorPanel->colorDidChange(color);
+    }
+}
+
+void HeadlessBackend::cancelColorPanel()
+{
+    if (m_colorPanel && m_colorPicked && m_colorPanel->color && m_colorPanel->colorDidChange)
+        m_colorPanel->colorDidChange(m_colorPanel->color);
+    closeColorPanel();
 }
 
 void HeadlessBackend::closeColorPanel()

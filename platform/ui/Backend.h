@@ -20,6 +20,7 @@ class Event;
 class Menu;
 class MenuItem;
 class StatusItem;
+class View;
 class Window;
 
 // What changed of a window, for the backend that shows it.
@@ -34,10 +35,14 @@ enum class WindowChange {
     MinSize,
     KeyStatus,          // became or stopped being the key window
     StyleMask,          // became resizable or stopped being so, among others
+    FirstResponder,     // the view that keys go to changed
+};
 };
 
 // The colour panel as a colour well opens it: the colour it starts from, where each colour the
 // user picks goes (at once, while the panel stays open), and the notice that it has closed.
+// Escape closes the panel and takes back what was picked in it: the colour it started from goes
+// to colorDidChange once more (when another was picked), then the notice.
 struct ColorPanelRequest {
     ColorRef color;
     std::function<void(ColorRef)> colorDidChange;
@@ -92,6 +97,8 @@ public:
     // Shows the colour panel for a well; a new request takes the panel over from the one before,
     // which then hears didClose. The base has no panel: it closes at once.
     virtual void showColorPanel(ColorPanelRequest request);
+    // Escape for the open colour panel (pressed in it, or in the window of the well it serves).
+    virtual void cancelColorPanel() { }
 
     // Status items: the desktop shows each as a tray icon. An item's button or custom view lives in
     // a window of its own (StatusItem::window) that is never ordered in: the backend does not show
@@ -107,6 +114,11 @@ public:
     virtual bool isStatusBarAvailable() const { return true; }
     // The height of the tray: the height of every status item.
     virtual double statusBarThickness() const { return 22; }
+    // A user changed a control's value or state (it is about to send its action): assistive
+    // technology hears of it. Headless: nothing.
+    virtual void controlDidChange(View&) { }
+    // The desktop's highlight colour (the focus ring's); none: the controls' own accent.
+    virtual ColorRef highlightColor() const { return nullptr; }
     // Whether the desktop's colour scheme is dark (the current appearance follows it).
     virtual bool prefersDarkAppearance() const { return false; }
     // The process type changed. Headless: nothing.
@@ -149,6 +161,7 @@ public:
     const std::optional<ColorPanelRequest>& colorPanel() const { return m_colorPanel; }
     void pickColor(const ColorRef& color);
     void closeColorPanel();
+    void cancelColorPanel() override;
 
     // The desktop's colour scheme (tests).
     void setPrefersDarkAppearance(bool dark) { m_dark = dark; }
@@ -172,6 +185,7 @@ private:
     MenuDirection m_lastMenuDirection = MenuDirection::Down;
     std::optional<Rect> m_statusItemFrame;
     std::optional<ColorPanelRequest> m_colorPanel;
+    bool m_colorPicked = false;
     bool m_dark = false;
     std::vector<ActivationPolicy> m_activationPolicies;
     int m_activations = 0;

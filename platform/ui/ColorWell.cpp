@@ -1,8 +1,10 @@
 #include <platform/ui/Backend.h>
+#include <platform/ui/Accessibility.h>
 #include <platform/ui/ColorWell.h>
 #include <platform/ui/ControlStyle.h>
 #include <platform/ui/Event.h>
 #include <platform/ui/InterfaceValues.h>
+#include <platform/ui/KeyCode.h>
 
 namespace ns {
 
@@ -60,6 +62,27 @@ void ColorWell::mouseUp(const Event& event)
         return;
     if (pointInRect(convertPointFromView(event.locationInWindow(), nullptr), bounds()))
         activate(true);
+}
+
+void ColorWell::keyDown(const Event& event)
+{
+    if (event.keyCode() == KeyCodeEscape && m_active)
+        return Backend::current().cancelColorPanel();
+    Control::keyDown(event);
+}
+
+std::vector<std::string> ColorWell::accessibilityActionNames() const
+{
+    return { AccessibilityPressAction };
+}
+
+bool ColorWell::accessibilityPerformAction(const std::string& action)
+{
+    if (action != AccessibilityPressAction)
+        return false;
+    if (isEnabled())
+        activate(true);
+    return true;
 }
 
 void ColorWell::drawRect(Rect)

@@ -23,6 +23,11 @@ public:
 
     void mouseDown(const Event&) override;
     void mouseUp(const Event&) override;
+    // Escape while the well is active closes the panel as Escape in the panel does.
+    void keyDown(const Event&) override;
+    // The press (Space) activates the well, as a click does.
+    std::vector<std::string> accessibilityActionNames() const override;
+    bool accessibilityPerformAction(const std::string& action) override;
     void drawRect(Rect dirtyRect) override;
     bool setInterfaceProperty(const std::string& name, const std::string& text) override;
 

@@ -1,7 +1,13 @@
+#include <platform/ui/Backend.h>
 #include <platform/ui/ActionCell.h>
 #include <platform/ui/Application.h>
+#include <platform/ui/Accessibility.h>
 #include <platform/ui/Control.h>
+#include <platform/ui/Event.h>
+#include <platform/ui/KeyCode.h>
 #include <platform/ui/InterfaceValues.h>
+
+#include <algorithm>
 
 namespace ns {
 
@@ -48,6 +54,9 @@ bool Control::sendAction(const std::string& action, const std::shared_ptr<Object
 {
     if (action.empty())
         return false;
+    // NOTE: every change a user makes goes out as an action; assistive technology hears of it first.
+    if (auto view = self())
+        Backend::current().controlDidChange(*view);
     return Application::sharedApplication()->sendAction(action, target, self());
 }
 
@@ -99,6 +108,19 @@ void Control::awakeFromNib()
 {
     View::awakeFromNib();
     cell()->awakeFromNib();
+}
+
+void Control::keyDown(const Event& event)
+{
+    bool plain = !(event.modifierFlags() & (EventModifierFlagControl | EventModifierFlagOption | EventModifierFlagCommand));
+    if (event.keyCode() == KeyCodeSpace && plain && isEnabled()) {
+        auto actions = accessibilityActionNames();
+        if (std::find(actions.begin(), actions.end(), AccessibilityPressAction) != actions.end()) {
+            accessibilityPerformAction(AccessibilityPressAction);
+            return;
+        }
+    }
+    View::keyDown(event);
 }
 
 }

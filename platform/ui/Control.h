@@ -46,6 +46,12 @@ public:
     // The cell draws the whole bounds.
     void drawRect(Rect dirtyRect) override;
 
+    // An enabled control takes the focus on a click and is in the key-view loop. Space does what
+    // the accessibility press does (a button's click, a switch's toggle), when the control has
+    // that action; other keys go on.
+    bool acceptsFirstResponder() const override { return isEnabled(); }
+    void keyDown(const Event&) override;
+
     bool setInterfaceProperty(const std::string& name, const std::string& text) override;
     bool setInterfaceAction(const std::string& action, const std::weak_ptr<Object>& target) override;
     // Also wakes the cell, which the interface file made through this control.

@@ -1,3 +1,4 @@
+#include <platform/ui/Backend.h>
 #include <platform/graphics/Font.h>
 #include <platform/ui/ControlStyle.h>
 
@@ -6,6 +7,13 @@ namespace ns::controlstyle {
 ColorRef accent(bool enabled)
 {
     return enabled ? Color::deviceRGB(0.16, 0.45, 0.9, 1) : Color::calibratedWhite(0.7, 1);
+}
+
+ColorRef focusRing()
+{
+    if (auto colour = Backend::current().highlightColor())
+        return colour;
+    return accent(true);
 }
 
 ColorRef border(bool enabled)

@@ -3,6 +3,7 @@
 #include <platform/graphics/Color.h>
 #include <platform/foundation/Geometry.h>
 #include <platform/graphics/GraphicsContext.h>
+#include <platform/ui/KeyCode.h>
 
 #include <string>
 
@@ -16,6 +17,8 @@ ColorRef accent(bool enabled);
 ColorRef border(bool enabled);
 ColorRef bezel(bool enabled);
 ColorRef text(bool enabled);
+// The desktop's highlight colour (Backend::highlightColor), else the accent.
+ColorRef focusRing();
 
 // A rounded bezel filled and outlined inside `rect`.
 void drawBezel(GraphicsContext&, Rect rect, double radius, bool enabled);
@@ -26,13 +29,5 @@ void drawChevron(GraphicsContext&, Point centre, double size, bool up, ColorRef 
 
 }
 
-// The key codes of the keys the controls answer.
-enum KeyCode : unsigned short {
-    KeyCodeTab = 48,
-    KeyCodeLeftArrow = 123,
-    KeyCodeRightArrow = 124,
-    KeyCodeDownArrow = 125,
-    KeyCodeUpArrow = 126,
-};
 
 }

@@ -4,13 +4,29 @@
 #include <platform/ui/DatePicker.h>
 #include <platform/ui/Event.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace ns {
 
 namespace {
 
 constexpr double kTextInset = 6;
+
+// The first character of UTF-8 text, ASCII letters in lower case.
+std::string firstCharacter(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    std::size_t length = 1;
+    while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+        ++length;
+    std::string first = text.substr(0, length);
+    if (length == 1)
+        first[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(first[0])));
+    return first;
+}
 
 }
 
@@ -23,13 +39,44 @@ void DatePicker::setDateValue(Date date)
     setNeedsDisplay(true);
 }
 
+std::vector<DatePicker::Field> DatePicker::fields() const
+{
+    auto parts = m_formatter.partsFromDate(m_date);
+    std::vector<Field> shown;
+    for (Field field : { Field::Hour, Field::Minute, Field::DayPeriod }) {
+        if (field != Field::DayPeriod || !parts.dayPeriod.isEmpty())
+            shown.push_back(field);
+    }
+    std::stable_sort(shown.begin(), shown.end(), [&](Field a, Field b) { return rangeOf(parts, a).start < rangeOf(parts, b).start; });
+    return shown;
+}
+
 void DatePicker::selectField(Field field)
 {
     m_typed.clear();
-    if (field == m_field)
+    auto shown = fields();
+    if (field == m_field || std::find(shown.begin(), shown.end(), field) == shown.end())
         return;
     m_field = field;
     setNeedsDisplay(true);
+}
+
+bool DatePicker::moveSelection(int direction)
+{
+    auto shown = fields();
+    auto at = std::find(shown.begin(), shown.end(), m_field);
+    std::ptrdiff_t index = at == shown.end() ? 0 : (at - shown.begin()) + direction;
+    if (index < 0 || index >= static_cast<std::ptrdiff_t>(shown.size()))
+        return false;
+    selectField(shown[static_cast<std::size_t>(index)]);
+    return true;
+}
+
+void DatePicker::keyViewLoopDidSelect(bool forward)
+{
+    auto shown = fields();
+    if (!shown.empty())
+        selectField(forward ? shown.front() : shown.back());
 }
 
 std::string DatePicker::text() const
@@ -37,34 +84,22 @@ std::string DatePicker::text() const
     return m_formatter.stringFromDate(m_date);
 }
 
-DatePicker::Layout DatePicker::layout() const
+DateFormatter::Range DatePicker::rangeOf(const DateFormatter::Parts& parts, Field field) const
 {
-    Layout result { text() };
-    const std::string& s = result.text;
-    // The hour is the first run of digits, the minute the second, whatever stands around them.
-    auto run = [&](std::size_t from, std::size_t& start, std::size_t& end) {
-        start = from;
-        while (start < s.size() && !std::isdigit(static_cast<unsigned char>(s[start])))
-            ++start;
-        end = start;
-        while (end < s.size() && std::isdigit(static_cast<unsigned char>(s[end])))
-            ++end;
-    };
-    run(0, result.hourStart, result.hourEnd);
-    run(result.hourEnd, result.minuteStart, result.minuteEnd);
-    return result;
+    switch (field) {
+    case Field::Hour:
+        return parts.hour;
+    case Field::Minute:
+        return parts.minute;
+    case Field::DayPeriod:
+        break;
+    }
+    return parts.dayPeriod;
 }
 
-double DatePicker::textX(const Layout& layout, std::size_t byte) const
+double DatePicker::textX(const DateFormatter::Parts& parts, std::size_t byte) const
 {
-    return kTextInset + font().sizeOfText(layout.text.substr(0, byte)).width;
-}
-
-bool DatePicker::usesTwelveHours() const
-{
-    auto c = Calendar::current().components(m_date);
-    Date afternoon = Calendar::current().dateFrom(c.year, c.month, c.day, 13, 0, 0);
-    return m_formatter.stringFromDate(afternoon).find("13") == std::string::npos;
+    return kTextInset + font().sizeOfText(parts.text.substr(0, byte)).width;
 }
 
 void DatePicker::setField(int hour, int minute)
@@ -90,17 +125,22 @@ void DatePicker::stepSelectedField(int delta)
     auto c = Calendar::current().components(m_date);
     if (m_field == Field::Hour)
         setField(((c.hour + delta) % 24 + 24) % 24, c.minute);
-    else
+    else if (m_field == Field::Minute)
         setField(c.hour, ((c.minute + delta) % 60 + 60) % 60);
+    else if (delta % 2 != 0)
+        setField((c.hour + 12) % 24, c.minute);
     userChanged(before);
 }
 
 void DatePicker::typeDigit(int digit)
 {
+    if (m_field == Field::DayPeriod)
+        return;
     Date before = m_date;
     auto c = Calendar::current().components(m_date);
-    bool twelve = usesTwelveHours();
-    int limit = m_field == Field::Minute ? 59 : (twelve ? 12 : 23);
+    bool twelve = m_formatter.usesDayPeriod();
+    // NOTE: a twelve-hour hour takes 13 to 23 too, as the afternoon's hours.
+    int limit = m_field == Field::Minute ? 59 : 23;
     m_typed += static_cast<char>('0' + digit);
     int value = std::stoi(m_typed);
     if (value > limit) {
@@ -109,7 +149,7 @@ void DatePicker::typeDigit(int digit)
     }
     if (m_field == Field::Minute) {
         setField(c.hour, value);
-    } else if (!twelve) {
+    } else if (!twelve || value > 12) {
         setField(value, c.minute);
     } else if (value > 0) {
         // The half of the day stays as it was.
@@ -126,6 +166,25 @@ void DatePicker::typeDigit(int digit)
     userChanged(before);
 }
 
+bool DatePicker::typeDayPeriod(const std::string& typed)
+{
+    if (!m_formatter.usesDayPeriod())
+        return false;
+    std::string letter = firstCharacter(typed);
+    std::string am = firstCharacter(m_formatter.amSymbol());
+    std::string pm = firstCharacter(m_formatter.pmSymbol());
+    bool morning = letter == "a" || (letter == am && am != pm);
+    bool afternoon = letter == "p" || (letter == pm && am != pm);
+    if (!morning && !afternoon)
+        return false;
+    m_typed.clear();
+    Date before = m_date;
+    auto c = Calendar::current().components(m_date);
+    setField(c.hour % 12 + (afternoon ? 12 : 0), c.minute);
+    userChanged(before);
+    return true;
+}
+
 void DatePicker::mouseDown(const Event& event)
 {
     if (!isEnabled())
@@ -137,32 +196,53 @@ void DatePicker::mouseDown(const Event& event)
         stepSelectedField(point.y >= bounds().height() / 2 ? 1 : -1);
         return;
     }
-    auto parts = layout();
-    double minuteStart = textX(parts, parts.hourEnd);
-    selectField(point.x >= minuteStart ? Field::Minute : Field::Hour);
+    // The field nearest the click.
+    auto parts = m_formatter.partsFromDate(m_date);
+    std::optional<Field> nearest;
+    double best = 0;
+    for (Field field : fields()) {
+        auto range = rangeOf(parts, field);
+        double x0 = textX(parts, range.start), x1 = textX(parts, range.end);
+        double distance = point.x < x0 ? x0 - point.x : point.x > x1 ? point.x - x1 : 0;
+        if (!nearest || distance < best) {
+            nearest = field;
+            best = distance;
+        }
+    }
+    if (nearest)
+        selectField(*nearest);
 }
 
 void DatePicker::keyDown(const Event& event)
 {
     if (!isEnabled())
         return Control::keyDown(event);
+    bool shift = event.modifierFlags() & EventModifierFlagShift;
     switch (event.keyCode()) {
     case KeyCodeUpArrow:
         return stepSelectedField(1);
     case KeyCodeDownArrow:
         return stepSelectedField(-1);
     case KeyCodeLeftArrow:
-        return selectField(Field::Hour);
+        moveSelection(-1);
+        return;
     case KeyCodeRightArrow:
-        return selectField(Field::Minute);
+        moveSelection(1);
+        return;
     case KeyCodeTab:
-        return selectField(m_field == Field::Hour ? Field::Minute : Field::Hour);
-    default:
+        // Past the last field (or before the first) Tab goes on to the next key view.
+        if (!(event.modifierFlags() & (EventModifierFlagControl | EventModifierFlagOption | EventModifierFlagCommand)) && moveSelection(shift ? -1 : 1))
+            return;
+        break;
+    default: {
+        const std::string& typed = event.characters();
+        if (typed.size() == 1 && std::isdigit(static_cast<unsigned char>(typed[0])))
+            return typeDigit(typed[0] - '0');
+        if (!typed.empty() && typeDayPeriod(typed))
+            return;
         break;
     }
-    const std::string& typed = event.characters();
-    if (typed.size() == 1 && std::isdigit(static_cast<unsigned char>(typed[0])))
-        return typeDigit(typed[0] - '0');
+    }
     Control::keyDown(event);
 }
 
@@ -175,16 +255,15 @@ void DatePicker::drawRect(Rect)
     Rect field = makeRect(0, 0, bounds().width() - StepperWidth - 3, bounds().height());
     controlstyle::drawBezel(*context, field, 3, enabled);
 
-    auto parts = layout();
+    auto parts = m_formatter.partsFromDate(m_date);
     auto w = window();
     bool editing = enabled && w && w->firstResponder().get() == this;
     Size lineSize = font().sizeOfText(parts.text);
     double y = (field.height() - lineSize.height) / 2;
     if (editing) {
-        std::size_t start = m_field == Field::Hour ? parts.hourStart : parts.minuteStart;
-        std::size_t end = m_field == Field::Hour ? parts.hourEnd : parts.minuteEnd;
-        double x0 = textX(parts, start);
-        double x1 = textX(parts, end);
+        auto range = rangeOf(parts, m_field);
+        double x0 = textX(parts, range.start);
+        double x1 = textX(parts, range.end);
         context->setFillColor(controlstyle::accent(true)->colorWithAlphaComponent(0.3));
         context->fillPath(BezierPath::roundedRect(makeRect(x0 - 1, y, x1 - x0 + 2, lineSize.height), 2, 2));
     }

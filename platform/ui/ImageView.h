@@ -29,6 +29,8 @@ public:
     Rect imageRect() const;
 
     void drawRect(Rect dirtyRect) override;
+    // It shows, it takes no focus.
+    bool acceptsFirstResponder() const override { return false; }
     bool setInterfaceProperty(const std::string& name, const std::string& text) override;
 
 private:

@@ -1,4 +1,6 @@
+#include <platform/ui/Accessibility.h>
 #include <platform/ui/ControlStyle.h>
+#include <platform/ui/Event.h>
 #include <platform/ui/Menu.h>
 #include <platform/ui/MenuItem.h>
 #include <platform/ui/PopUpButton.h>
@@ -104,6 +106,26 @@ void PopUpButton::performClick()
 void PopUpButton::mouseDown(const Event&)
 {
     performClick();
+}
+
+void PopUpButton::keyDown(const Event& event)
+{
+    if (event.keyCode() == KeyCodeDownArrow && isEnabled())
+        return performClick();
+    Control::keyDown(event);
+}
+
+std::vector<std::string> PopUpButton::accessibilityActionNames() const
+{
+    return { AccessibilityPressAction };
+}
+
+bool PopUpButton::accessibilityPerformAction(const std::string& action)
+{
+    if (action != AccessibilityPressAction)
+        return false;
+    performClick();
+    return true;
 }
 
 void PopUpButton::drawRect(Rect)

@@ -40,6 +40,10 @@ public:
     void performClick();
 
     void mouseDown(const Event&) override;
+    // Space (the press) and the down arrow open the menu.
+    void keyDown(const Event&) override;
+    std::vector<std::string> accessibilityActionNames() const override;
+    bool accessibilityPerformAction(const std::string& action) override;
     void drawRect(Rect dirtyRect) override;
     bool setInterfaceReference(const std::string& name, const std::shared_ptr<Object>& object) override;
 

@@ -24,6 +24,8 @@ class Responder : public Object, public InterfaceObject {
 public:
     std::shared_ptr<Responder> nextResponder() const { return m_nextResponder.lock(); }
     virtual void setNextResponder(const std::shared_ptr<Responder>& responder) { m_nextResponder = responder; }
+    // Whether a click makes this responder its window's first responder (the one keys go to).
+    virtual bool acceptsFirstResponder() const { return false; }
 
     virtual void mouseDown(const Event&);
     virtual void mouseUp(const Event&);

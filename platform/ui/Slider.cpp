@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace ns {
 
@@ -12,6 +13,7 @@ namespace {
 
 constexpr double kTrackHeight = 4;
 constexpr double kKeyStepsPerRange = 20;
+constexpr double kPageStepsPerRange = 5;
 
 }
 
@@ -93,15 +95,41 @@ void Slider::mouseUp(const Event& event)
 
 void Slider::keyDown(const Event& event)
 {
-    int direction = 0;
-    if (event.keyCode() == KeyCodeRightArrow || event.keyCode() == KeyCodeUpArrow)
-        direction = 1;
-    else if (event.keyCode() == KeyCodeLeftArrow || event.keyCode() == KeyCodeDownArrow)
-        direction = -1;
-    if (!direction || !isEnabled())
+    double range = m_maxValue - m_minValue;
+    std::optional<double> value;
+    switch (event.keyCode()) {
+    case KeyCodeRightArrow:
+    case KeyCodeUpArrow:
+        value = m_value + range / kKeyStepsPerRange;
+        break;
+    case KeyCodeLeftArrow:
+    case KeyCodeDownArrow:
+        value = m_value - range / kKeyStepsPerRange;
+        break;
+    case KeyCodePageUp:
+        value = m_value + range / kPageStepsPerRange;
+        break;
+    case KeyCodePageDown:
+        value = m_value - range / kPageStepsPerRange;
+        break;
+    case KeyCodeHome:
+        value = m_minValue;
+        break;
+    case KeyCodeEnd:
+        value = m_maxValue;
+        break;
+    default:
+        break;
+    }
+    if (!value || !isEnabled())
         return Control::keyDown(event);
+    userSetValue(*value);
+}
+
+void Slider::userSetValue(double value)
+{
     double before = m_value;
-    setDoubleValue(m_value + direction * (m_maxValue - m_minValue) / kKeyStepsPerRange);
+    setDoubleValue(value);
     if (m_value != before)
         sendAction(action(), target());
 }

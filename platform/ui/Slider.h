@@ -5,7 +5,8 @@
 namespace ns {
 
 // A horizontal slider over a range of doubles. A press on the track moves the knob there and a
-// drag carries it; the arrow keys step it by a twentieth of the range. A continuous slider sends
+// drag carries it; the arrow keys step it by a twentieth of the range, Page Up and Page Down by a
+// fifth, Home and End take it to its ends (each change by a key sends the action). A continuous slider sends
 // its action at each change while it is dragged; any other sends it when the mouse goes up. A
 // change of the value redraws the slider only when the value really changes.
 class Slider : public Control {
@@ -39,6 +40,8 @@ public:
 
 private:
     bool trackTo(const Event&);
+    // A change the user makes: the action goes when the value changed.
+    void userSetValue(double value);
 
     double m_minValue = 0;
     double m_maxValue = 1;

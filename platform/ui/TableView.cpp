@@ -5,6 +5,7 @@
 #include <platform/ui/Event.h>
 #include <platform/ui/InterfaceFile.h>
 #include <platform/ui/InterfaceValues.h>
+#include <platform/ui/KeyCode.h>
 #include <platform/ui/TableView.h>
 
 #include <algorithm>
@@ -294,13 +295,29 @@ void TableView::mouseDown(const Event& event)
     if (auto w = window(); w && acceptsFirstResponder())
         w->makeFirstResponder(self);
     long row = rowAtPoint(convertPointFromView(event.locationInWindow(), nullptr));
-    if (row < 0)
-        return;
+    if (row >= 0)
+        userSelectRow(row);
+}
+
+void TableView::userSelectRow(long row)
+{
     auto delegate = this->delegate();
     if (delegate && !delegate->shouldSelectRow(*this, row))
         return;
     selectRowIndexes({ static_cast<std::size_t>(row) }, false);
     scrollRowToVisible(row);
+}
+
+void TableView::keyDown(const Event& event)
+{
+    int step = event.keyCode() == KeyCodeUpArrow ? -1 : event.keyCode() == KeyCodeDownArrow ? 1 : 0;
+    long rows = numberOfRows();
+    if (!step || rows == 0)
+        return View::keyDown(event);
+    long current = selectedRow();
+    long row = current < 0 ? (step > 0 ? 0 : rows - 1) : std::clamp(current + step, 0L, rows - 1);
+    if (row != current)
+        userSelectRow(row);
 }
 
 void TableView::drawRect(Rect dirtyRect)

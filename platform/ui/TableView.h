@@ -98,12 +98,15 @@ public:
     long selectedRow() const;
 
     // YES: a click makes the table its window's first responder.
-    virtual bool acceptsFirstResponder() const { return true; }
+    bool acceptsFirstResponder() const override { return true; }
     // Scrolls the clip view around the table just enough to show the whole row.
     virtual void scrollRowToVisible(long row);
 
     // A click on a row selects it alone, when the delegate agrees, and brings it into view.
     void mouseDown(const Event&) override;
+    // The up and down arrows select the row above or below the selected one (the first or the
+    // last when none is), when the delegate agrees.
+    void keyDown(const Event&) override;
     void drawRect(Rect dirtyRect) override;
     void resizeWithOldSuperviewSize(Size oldSize) override;
     void viewDidMoveToSuperview() override;
@@ -128,6 +131,8 @@ private:
     Rect cellFrame(long column) const;
     void placeCellView(Row& row, std::size_t column, long index);
     void applySelection(IndexSet selection, long lastSelected);
+    // A row the user picks: selected alone, when the delegate agrees, and brought into view.
+    void userSelectRow(long row);
 
     std::weak_ptr<TableViewDataSource> m_dataSource;
     std::weak_ptr<TableViewDelegate> m_delegate;

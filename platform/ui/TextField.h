@@ -33,6 +33,8 @@ public:
     virtual void setBackgroundStyle(BackgroundStyle style) { cell()->setBackgroundStyle(style); }
 
     void drawRect(Rect dirtyRect) override;
+    // It shows, it takes no focus.
+    bool acceptsFirstResponder() const override { return false; }
     bool setInterfaceProperty(const std::string& name, const std::string& text) override;
 
 private:

@@ -1,6 +1,7 @@
 #include <platform/foundation/Log.h>
 #include <platform/ui/Window.h>
 #include <platform/graphics/GraphicsContext.h>
+#include <platform/ui/ControlStyle.h>
 #include <platform/ui/InterfaceValues.h>
 #include <platform/ui/Layer.h>
 #include <platform/ui/View.h>
@@ -401,8 +402,47 @@ void View::drawTree(Rect rectInSelf)
     m_walkIndex = outerWalk;
     if (--m_walkingSubviews == 0)
         m_removedWhileWalked.clear();
+    for (auto& subview : m_subviews) {
+        if (subview->isFirstResponder() && subview->canBecomeKeyView())
+            drawFocusRing(*subview, rectInSelf);
+    }
     if (rounded || faded)
         context->restoreGraphicsState();
+}
+
+bool View::isFirstResponder() const
+{
+    auto w = window();
+    return w && w->firstResponder().get() == this;
+}
+
+BezierPath View::focusRingPath() const
+{
+    double half = FocusRingWidth / 2;
+    return BezierPath::roundedRect(insetRect(bounds(), -half, -half), 4 + half, 4 + half);
+}
+
+Rect View::focusRingFrame() const
+{
+    // The ring's outer edge, and a point more for its antialiased fringe.
+    double outset = FocusRingWidth / 2 + 1;
+    return insetRect(transformedRect(transformToSuperview(), focusRingPath().bounds()), -outset, -outset);
+}
+
+void View::drawFocusRing(const View& subview, Rect rectInSelf) const
+{
+    auto w = window();
+    auto* context = GraphicsContext::current();
+    if (!w || !w->isKeyWindow() || !context || subview.isHiddenOrHasHiddenAncestor())
+        return;
+    BezierPath ring = subview.focusRingPath();
+    ring.setLineWidth(FocusRingWidth);
+    context->saveGraphicsState();
+    context->clipToRect(rectInSelf);
+    context->concat(subview.transformToSuperview());
+    context->setStrokeColor(controlstyle::focusRing());
+    context->strokePath(ring);
+    context->restoreGraphicsState();
 }
 
 std::shared_ptr<View> View::hitTest(Point point)
@@ -557,6 +597,17 @@ bool View::setInterfaceProperty(const std::string& name, const std::string& text
         return true;
     }
     return InterfaceObject::setInterfaceProperty(name, text);
+}
+
+bool View::setInterfaceReference(const std::string& name, const std::shared_ptr<Object>& object)
+{
+    if (name == "nextKeyView") {
+        auto view = std::dynamic_pointer_cast<View>(object);
+        if (view)
+            setNextKeyView(view);
+        return view != nullptr;
+    }
+    return Responder::setInterfaceReference(name, object);
 }
 
 }

@@ -3,6 +3,7 @@
 #include <platform/ui/AnimationContext.h>
 #include <platform/foundation/Geometry.h>
 #include <platform/graphics/AffineTransform.h>
+#include <platform/graphics/BezierPath.h>
 #include <platform/ui/Responder.h>
 
 #include <map>
@@ -157,6 +158,25 @@ public:
     void discardCursorRects() { m_cursorRects.clear(); }
     const std::vector<CursorRect>& cursorRects() const { return m_cursorRects; }
 
+    // Keyboard focus. A view that can become a key view is in its window's key-view loop (Tab and
+    // Shift+Tab) while it is shown; the loop goes in reading order, except where a view names its
+    // next key view (an interface file's `nextKeyView="#id"`).
+    virtual bool canBecomeKeyView() const { return acceptsFirstResponder(); }
+    // Tab (forward) or Shift+Tab has just made this view the first responder.
+    virtual void keyViewLoopDidSelect(bool forward) { (void)forward; }
+    std::shared_ptr<View> nextKeyView() const { return m_nextKeyView.lock(); }
+    void setNextKeyView(const std::shared_ptr<View>& view) { m_nextKeyView = view; }
+    // Whether this view is its window's first responder: the one keys go to.
+    bool isFirstResponder() const;
+    // The line the middle of the view's focus ring follows, in its coordinates: the ring, drawn
+    // FocusRingWidth wide in the desktop's highlight colour while the view is the first responder
+    // of the key window, lies just outside the view's outline. The base: around the bounds, with
+    // slightly rounded corners.
+    virtual BezierPath focusRingPath() const;
+    static constexpr double FocusRingWidth = 2;
+    // The part of the superview that the ring covers, in the superview's coordinates.
+    Rect focusRingFrame() const;
+
     // Accessibility. A view is ignored (not an element of its own) unless a class says otherwise.
     virtual bool accessibilityIsIgnored() const { return true; }
     virtual std::vector<std::string> accessibilityActionNames() const { return {}; }
@@ -168,6 +188,7 @@ public:
     void accessibilitySetOverrideValue(std::optional<std::string> value, const std::string& attribute);
 
     bool setInterfaceProperty(const std::string& name, const std::string& text) override;
+    bool setInterfaceReference(const std::string& name, const std::shared_ptr<Object>& object) override;
 
     // The root of a window's view tree is told of its window by the window.
     void setWindowForRoot(const std::shared_ptr<Window>& window);
@@ -182,6 +203,7 @@ private:
     void detachFromSuperview();
     void moveToWindow(const std::shared_ptr<Window>& window);
     void drawTree(Rect rectInSelf);
+    void drawFocusRing(const View& subview, Rect rectInSelf) const;
     void clearMarks();
     AffineTransform transformToWindow() const;
     // transformToSuperview for a known superview (none: the window), without looking it up.
@@ -211,6 +233,7 @@ private:
     std::map<std::string, std::string> m_accessibilityOverrides;
     std::vector<std::shared_ptr<TrackingArea>> m_trackingAreas;
     std::vector<CursorRect> m_cursorRects;
+    std::weak_ptr<View> m_nextKeyView;
 };
 
 // Rectangle helpers the views need.

@@ -469,15 +469,15 @@ std::shared_ptr<Responder> Window::firstResponder() const
 
 bool Window::makeFirstResponder(const std::shared_ptr<Responder>& responder)
 {
-    auto previous = m_firstResponder.lock();
-    m_firstResponder = responder;
-    // A control draws itself differently while it has the focus (a picker's selected field):
-    // the one that lost it and the one that gained it are drawn again.
-    if (previous != responder) {
-        for (auto& each : { previous, responder })
-            if (auto view = std::dynamic_pointer_cast<View>(each))
-                view->setNeedsDisplay(true);
-    }
+    auto self = std::static_pointer_cast<Responder>(shared_from_this());
+    auto old = m_firstResponder.lock();
+    auto next = responder == self ? nullptr : responder;
+    if (old == next)
+        return true;
+    focusRingNeedsDisplay();
+    m_firstResponder = next;
+    focusRingNeedsDisplay();
+    changed(WindowChange::FirstResponder);
     return true;
 }
 
@@ -589,6 +589,15 @@ void Window::sendEvent(const Event& event)
     }
     if (event.type() == EventType::LeftMouseDown || event.type() == EventType::RightMouseDown)
         m_mouseTarget = target;
+    if (event.type() == EventType::LeftMouseDown) {
+        // A click focuses the control it lands on (or the control that holds what it lands on).
+        for (auto view = std::dynamic_pointer_cast<View>(target); view; view = view->superview()) {
+            if (view->acceptsFirstResponder()) {
+                makeFirstResponder(view);
+                break;
+            }
+        }
+    }
     target->dispatch(event);
 }
 
@@ -704,6 +713,7 @@ void Window::makeKeyWindow()
     list.keyWindow = m_number;
     if (canBecomeMainWindow())
         list.mainWindow = m_number;
+    focusRingNeedsDisplay();
     changed(WindowChange::KeyStatus);
 }
 
@@ -719,6 +729,7 @@ void Window::resignKey()
     if (list.keyWindow != m_number)
         return;
     list.keyWindow = 0;
+    focusRingNeedsDisplay();
     changed(WindowChange::KeyStatus);
     if (auto d = delegate())
         d->windowDidResignKey(*this);
@@ -842,6 +853,12 @@ bool Window::setInterfaceReference(const std::string& name, const std::shared_pt
         auto view = std::dynamic_pointer_cast<View>(object);
         if (view)
             setContentView(view);
+        return view != nullptr;
+    }
+    if (name == "defaultButton") {
+        auto view = std::dynamic_pointer_cast<View>(object);
+        if (view)
+            setDefaultButton(view);
         return view != nullptr;
     }
     if (name == "delegate") {

@@ -210,7 +210,23 @@ public:
     // an exited event with no tracking area (the pointer left the window) leaves them all.
     virtual void sendEvent(const Event&);
     std::shared_ptr<Responder> firstResponder() const;
+    // None makes the window itself the first responder again. The focus rings of the view that
+    // loses it and of the one that gains it are redrawn.
     bool makeFirstResponder(const std::shared_ptr<Responder>&);
+
+    // The key-view loop: every view of the window that can become a key view, is shown and (a
+    // control) enabled, in reading order (top to bottom, then left to right) except where a view
+    // names its next key view. Tab selects the next, Shift+Tab the previous, round the loop.
+    std::vector<std::shared_ptr<View>> keyViewLoop() const;
+    void selectNextKeyView();
+    void selectPreviousKeyView();
+    // The button that Return (and the keypad's Enter) presses, when no view took the key.
+    std::shared_ptr<View> defaultButton() const { return m_defaultButton.lock(); }
+    void setDefaultButton(const std::shared_ptr<View>& button) { m_defaultButton = button; }
+    // Keys no view took: Tab and Shift+Tab walk the loop, Return presses the default button,
+    // Escape sends "cancelOperation:" up the responder chain, Ctrl+W closes a closable window as
+    // its close button does; any other key goes on to the next responder.
+    void keyDown(const Event&) override;
 
     bool setInterfaceProperty(const std::string& name, const std::string& text) override;
     bool setInterfaceReference(const std::string& name, const std::shared_ptr<Object>& object) override;
@@ -306,6 +322,10 @@ private:
     std::weak_ptr<Window> m_attachedSheet;
     std::weak_ptr<Window> m_sheetParent;
     std::weak_ptr<Responder> m_firstResponder;
+    std::weak_ptr<View> m_defaultButton;
+    void focusRingNeedsDisplay();
+    void selectKeyView(int direction);
+    std::vector<std::shared_ptr<View>> keyViewLoopWith(const std::shared_ptr<View>& also) const;
     bool m_viewsNeedDisplay = false;
     bool m_miniaturized = false;
     bool m_zoomed = false;

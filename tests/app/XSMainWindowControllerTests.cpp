@@ -16,6 +16,9 @@
 #include <platform/foundation/System.h>
 #include <platform/foundation/UserDefaults.h>
 #include <platform/ui/Alert.h>
+#include <platform/ui/Application.h>
+#include <platform/ui/Event.h>
+#include <platform/ui/KeyCode.h>
 #include <platform/ui/Box.h>
 #include <platform/ui/Button.h>
 #include <platform/ui/ColorWell.h>
@@ -317,6 +320,78 @@ TEST_F(XSMainWindowControllerTest, TheAboutPageFillsItsLabelsOnceAndOpensTheLink
     auto& links = NVLinkTable::links();
     EXPECT_EQ(ns::HeadlessBackend::active()->openedURLs(), (std::vector<std::string> { std::string(links.supportURL),
         std::string(links.socialURL), std::string(links.microblogURL), std::string(links.websiteURL) }));
+}
+
+}
+
+namespace {
+
+class MainWindowKeysTest : public XSMainWindowControllerTest {
+protected:
+    std::shared_ptr<ns::Window> window;
+    void SetUp() override
+    {
+        controller->actuallyShowWindow();
+        window = controller->window();
+    }
+    void key(unsigned short code, unsigned flags = 0)
+    {
+        ns::Application::sharedApplication()->sendEvent(ns::Event::key(ns::EventType::KeyDown, "", code, window, flags));
+        ns::RunLoop::main().runFor(1);
+    }
+    // Tab from view to view until the loop comes round: the class of each view reached.
+    std::vector<std::string> tabRound()
+    {
+        std::vector<std::string> reached;
+        auto start = window->firstResponder();
+        for (int presses = 0; presses < 60; ++presses) {
+            auto before = window->firstResponder();
+            key(ns::KeyCodeTab);
+            auto now = window->firstResponder();
+            if (now == start)
+                break;
+            if (now != before)
+                reached.push_back(now->className());
+        }
+        return reached;
+    }
+};
+
+TEST_F(MainWindowKeysTest, TabReachesEveryControlOfThePageAndTheArrowsInTheModuleListChangeThePage)
+{
+    key(ns::KeyCodeTab);
+    EXPECT_EQ(window->firstResponder()->className(), "DATableView");
+    EXPECT_EQ(tabRound(), std::vector<std::string> {}) << "the Welcome page has only text";
+    key(ns::KeyCodeDownArrow);
+    ASSERT_TRUE(std::dynamic_pointer_cast<XSPreferencesModule>(controller->currentModule()));
+    const std::vector<std::string> preferences = { "DDSwitchView", "XSColorRadioButton", "XSColorRadioButton", "XSColorRadioButton",
+        "XSColorRadioButton", "XSColorRadioButton", "XSColorRadioButton", "XSColorRadioButton", "ColorWell", "Slider", "DDSwitchView",
+        "DatePicker", "DatePicker", "DDSwitchView", "DDSwitchView", "DDSwitchView" };
+    // NOTE: with one screen the page leaves its Screen box (and the pop-up button) out.
+    EXPECT_EQ(tabRound(), preferences);
+    key(ns::KeyCodeDownArrow);
+    ASSERT_TRUE(std::dynamic_pointer_cast<XSAboutModule>(controller->currentModule()));
+    EXPECT_EQ(tabRound(), (std::vector<std::string>(4, "Button")));
+    key(ns::KeyCodeUpArrow);
+    EXPECT_TRUE(std::dynamic_pointer_cast<XSPreferencesModule>(controller->currentModule()));
+}
+
+TEST_F(MainWindowKeysTest, EscapeAndCtrlWCloseTheWindowAsItsCloseButtonDoesNoticeIncluded)
+{
+    int notices = 0;
+    ns::HeadlessBackend::active()->setAlertHandler([&](ns::Alert& alert) {
+        ++notices;
+        // The notice's own Escape answers it.
+        alert.cancel();
+    });
+    key(ns::KeyCodeTab);
+    key(ns::KeyCodeEscape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(notices, 1);
+    controller->actuallyShowWindow();
+    key(ns::KeyCodeW, ns::EventModifierFlagControl);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(notices, 2);
 }
 
 }

@@ -291,15 +291,21 @@ protected:
         startTwoMonitors();
         ASSERT_EQ(session.run({ helperPath(), "edid", "screen", edidHex(0x10AC, 0x1234, "Warden 24") }), 0);
     }
+    // The tag of each item of the screen chooser, by its title.
+    std::map<std::string, long> screenTags()
+    {
+        std::map<std::string, long> tags;
+        for (auto& words : ask("screens", "probe: screens listed"))
+            if (words.size() == 5 && words[0] == "screen" && words[1] == "item")
+                tags[words[2]] = std::stol(words[4]);
+        return tags;
+    }
 };
 
 TEST_F(TwoScreenMainWindowTest, TheScreenChoosersMenuListsEveryScreenAndAChoiceIsStored)
 {
     ASSERT_NO_FATAL_FAILURE(openPreferences({ "screenbutton" }));
-    std::map<std::string, long> tags;
-    for (auto& words : ask("screens", "probe: screens listed"))
-        if (words.size() == 5 && words[0] == "screen" && words[1] == "item")
-            tags[words[2]] = std::stol(words[4]);
+    auto tags = screenTags();
 
     ASSERT_EQ(xdotool("mousemove " + at("screenbutton") + " click 1"), 0);
     std::vector<std::pair<std::string, Spot>> items;
@@ -332,6 +338,23 @@ TEST_F(TwoScreenMainWindowTest, TheScreenChoosersMenuListsEveryScreenAndAChoiceI
     // The choice goes out once the menu has closed; the menu took the key status from no window.
     EXPECT_TRUE(probe->send("menu") && probe->waitForOutput("probe: no menu")) << probe->output();
     EXPECT_TRUE(shows("Preferences"));
+}
+
+TEST_F(TwoScreenMainWindowTest, TheScreenChooserOpensOnSpaceAndItsMenuIsWalkedWithTheArrowsAndChosenWithReturn)
+{
+    ASSERT_NO_FATAL_FAILURE(openPreferences({ "screenbutton" }));
+    auto tags = screenTags();
+    ASSERT_NE(tags["Warden-24"], 0) << probe->output();
+    // NOTE: without a window manager keys go to the window under the pointer, which the click on
+    // the module list left there. The chooser is the last control of the page: Shift+Tab from
+    // the first view, the module list.
+    ASSERT_EQ(xdotool("key Tab shift+Tab space"), 0);
+    ASSERT_TRUE(waitUntil([&] { return !spotsIn(ask("menu", "probe: menu listed"), { "menu", "item" }).empty(); }))
+        << probe->output() << session.screenshot("screen-menu-keys");
+    // The menu opens with no item highlighted: the first Down highlights "All Screens".
+    ASSERT_EQ(xdotool("key Down Down Return"), 0);
+    EXPECT_TRUE(waitUntil([&] { auto uid = stored("screenUID");
+        return !uid.isNone() && uid.integerValue() == tags["Warden-24"]; })) << probe->output() << session.screenshot("screen-chosen-keys");
 }
 
 // What opening the window and dragging its slider cost: the first frame on Preferences, and one

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
 #include <fstream>
 #include <sstream>
 
@@ -306,7 +307,8 @@ TEST_F(Story, TheTrayMenuSaysWhenTheScheduleActsOverridesItAndSwitchesTheTintOff
 {
     settleFirstLaunch(false);
     storeSchedule(session.settingsFile());
-    auto* program = startProgram(clockAt("20:00"));
+    // NOTE: the locale named, as ctest passes on only the first variable of the tests' environment.
+    auto* program = startProgram(clockAt("20:00") + std::vector<std::string> { "LC_ALL=en_US.UTF-8" });
     ASSERT_TRUE(program);
     ASSERT_TRUE(waitForTrayIcon());
     auto menu = openTrayMenu();
@@ -326,7 +328,7 @@ TEST_F(Story, TheTrayMenuSaysWhenTheScheduleActsOverridesItAndSwitchesTheTintOff
     ASSERT_NO_FATAL_FAILURE(quitFromTray(*program));
 
     // Within the schedule the tint is up at start; off and on again it goes and returns.
-    program = startProgram(clockAt("23:00"));
+    program = startProgram(clockAt("23:00") + std::vector<std::string> { "LC_ALL=en_US.UTF-8" });
     ASSERT_TRUE(program);
     auto icon = waitForTrayIcon();
     ASSERT_TRUE(icon);
@@ -478,6 +480,133 @@ TEST_F(Story, ClosingTheMainWindowShowsTheNoticeUntilItsBoxIsTickedAndARestartKe
     clickIn(*window, kCloseButton);
     EXPECT_TRUE(waitUntil([&] { return programWindows().empty(); })) << programWindows().size() << " windows";
     shoot("close-notice", "after-restart");
+}
+
+}
+
+namespace {
+
+// A person who uses only the keyboard, beside a window manager (openbox gives the new windows the
+// focus): the welcome window, every control of the Preferences page, and the main window closed
+// with Escape.
+class KeyboardStory : public Story {
+protected:
+    void SetUp() override
+    {
+        Story::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(session.startWindowManager());
+    }
+};
+
+TEST_F(KeyboardStory, TheWelcomeWindowAndEveryPreferencesControlDoneWithTheKeyboardAlone)
+{
+    // A twelve-hour locale.
+    auto* program = startProgram({ "LC_ALL=en_US.UTF-8" });
+    ASSERT_TRUE(program);
+    auto welcomeId = waitForWindow("Welcome");
+    ASSERT_TRUE(welcomeId);
+    ASSERT_TRUE(session.waitForActiveWindow("Welcome")) << session.activeWindowTitle();
+    // Tab to the box, Space ticks it, Return is Continue.
+    pressKeys("Tab space");
+    EXPECT_EQ(waitForSetting("startAtLogin", "True"), "True") << program->output();
+    shoot("keyboard", "welcome");
+    pressKeys("Return");
+    ASSERT_TRUE(waitUntil([&] {
+        auto ids = windowsTitled("Welcome");
+        return ids.size() == 1 && ids[0] != *welcomeId;
+    })) << program->output();
+    expectTinted(kDefaultTint);
+    ASSERT_TRUE(session.waitForActiveWindow("Welcome")) << session.activeWindowTitle();
+
+    // The module list, then Preferences below Welcome.
+    pressKeys("Tab Down");
+    auto window = mainWindow("Preferences");
+    ASSERT_TRUE(window) << program->output();
+    // "Tint the screens" off and on again.
+    pressKeys("Tab space");
+    EXPECT_EQ(waitForSetting("isEnabled", "False"), "False");
+    expectNotTinted();
+    // NOTE: the page holds the switch disabled for a moment after each change, as a click finds
+    // it: Space again until it takes.
+    EXPECT_TRUE(waitUntil([&] {
+        pressKeys("space");
+        return waitUntil([&] { return readSettings()["isEnabled"] == "True"; }, std::chrono::milliseconds(300));
+    })) << program->output();
+    // The first swatch (red).
+    pressKeys("Tab space");
+    EXPECT_EQ(waitForSetting("colorOption", "0"), "0");
+    expectTinted(presetOver(0, 0.2));
+    shoot("keyboard", "swatch-focused");
+    // Past the other six swatches to the colour well: Space opens the colour dialog, Escape closes
+    // it and the colour stays.
+    pressKeys("Tab Tab Tab Tab Tab Tab Tab space");
+    EXPECT_TRUE(waitForWindow("Colors")) << program->output();
+    pressKeys("Escape");
+    EXPECT_TRUE(waitUntil([&] { return windowsTitled("Colors").empty(); })) << program->output();
+    EXPECT_EQ(readSettings()["colorOption"], "0");
+    // The opacity: two steps of a twentieth up.
+    pressKeys("Tab Right Right");
+    EXPECT_NEAR(std::atof(waitForSetting("alphaValue", [](const std::string& v) { return std::abs(std::atof(v.c_str()) - 0.3) < 1e-6; }).c_str()), 0.3, 1e-6);
+    expectTinted(presetOver(0, 0.3));
+    // The schedule on, from 9:30 PM: the start picker's hour, minute and day period typed.
+    pressKeys("Tab space");
+    EXPECT_EQ(waitForSetting("scheduleEnabled", "True"), "True");
+    pressKeys("Tab");
+    typeText("930p");
+    EXPECT_EQ(timeOf(waitForSetting("startTime", [](const std::string& v) { return timeOf(v) == "21:30"; })), "21:30");
+    // Typing left the minute selected: through the day period and the end picker's three fields
+    // to the start-up switches.
+    pressKeys("Tab Tab Tab Tab Tab space");
+    EXPECT_EQ(waitForSetting("startAtLogin", "False"), "False");
+    pressKeys("Tab space");
+    EXPECT_EQ(waitForSetting("showIconInDock", "True"), "True");
+    pressKeys("Tab space");
+    EXPECT_EQ(waitForSetting("hideWindowOnStartup", "True"), "True");
+    shoot("keyboard", "preferences");
+
+    // Escape closes the window as its close button does: the notice first, which Escape answers.
+    pressKeys("Escape");
+    ASSERT_TRUE(waitForWindow("Dusk Warden will continue to run in the background")) << program->output();
+    shoot("keyboard", "notice");
+    pressKeys("Escape");
+    EXPECT_TRUE(waitUntil([&] { return windowsTitled("Preferences").empty(); })) << program->output();
+    EXPECT_EQ(readSettings().count("SuppressQuitAlert"), 0u);
+    quitFromTray(*program);
+}
+
+}
+
+namespace {
+
+// A screen reader's view of the Preferences page over AT-SPI (a private accessibility bus beside
+// the story's session bus), and "Tint the screens" toggled through its action.
+TEST_F(Story, AScreenReaderSeesEveryControlOfThePreferencesPageAndTogglesTheTint)
+{
+    ASSERT_TRUE(startClient("a11y-bus", { "/usr/libexec/at-spi-bus-launcher", "--launch-immediately" }));
+    settleFirstLaunch(true);
+    auto* program = startProgram({ "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1" });
+    ASSERT_TRUE(program);
+    ASSERT_TRUE(mainWindow("Welcome"));
+    ASSERT_TRUE(openPreferences());
+    expectTinted(kDefaultTint);
+    std::string tree;
+    // The bridge registers the program a moment after its start.
+    ASSERT_TRUE(waitUntil([&] {
+        tree = capture({ "/usr/bin/python3", DW_READ_ACCESSIBILITY, "dusk-warden" });
+        return tree.find("Preferences") != std::string::npos && tree.find("slider") != std::string::npos;
+    })) << tree << program->output();
+    std::cout << tree;
+    RecordProperty("tree", tree);
+    for (const char* line : { "window\tPreferences", "list\t", "label\tTint the screens", "push button\tTint the screens\tchecked,enabled,focusable\tToggle",
+             "radio button\tColour", "push button\tCustom\tenabled,focusable\tPress", "slider\tOpacity\tenabled,focusable\tIncrease,Decrease", "push button\tFollow a daily schedule",
+             "spin button\tTint from", "spin button\tuntil", "push button\tStart at login", "push button\tShow the taskbar icon",
+             "push button\tHide this window at start" })
+        EXPECT_NE(tree.find(line), std::string::npos) << line << "\n" << tree;
+    EXPECT_EQ(capture({ "/usr/bin/python3", DW_READ_ACCESSIBILITY, "dusk-warden", "--do", "Tint the screens", "Toggle" }), "done\n");
+    EXPECT_EQ(waitForSetting("isEnabled", "False"), "False");
+    expectNotTinted();
 }
 
 }

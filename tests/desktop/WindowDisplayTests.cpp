@@ -154,7 +154,7 @@ TEST_F(WindowDisplayTest, RealInputReachesTheViewUnderItInItsOwnCoordinates)
         { "mousemove 150 560 keydown ctrl click 1 keyup ctrl", "mouseDown at 30.5 19.5 clicks 1 flags 262144" },
         { "mousemove 150 500 click 4", "scrollWheel 0.0 30.0 flags 0" },
         { "mousemove 150 500 click 5", "scrollWheel 0.0 -30.0 flags 0" },
-        { "key a", "keyDown 'a' flags 0" },
+        { "key a", "keyDown 'a' flags 0 code 0" },
         { "key shift+b", "keyDown 'B' flags 131072" },
     };
     for (const auto& [input, seen] : cases) {
@@ -169,6 +169,46 @@ TEST_F(WindowDisplayTest, RealInputReachesTheViewUnderItInItsOwnCoordinates)
     ASSERT_EQ(xdotool("mousemove 400 400 click 1"), 0);
     EXPECT_EQ(frame().visible, true);
     EXPECT_EQ(probe->count("probe: mouseDown"), presses);
+}
+
+TEST_F(WindowDisplayTest, EachKeyReachesTheViewWithThePlatformsKeyCode)
+{
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    ASSERT_EQ(xdotool("mousemove 150 500"), 0);
+    // What xdotool types, and the end of the line the view logs: characters, flags, key code.
+    const std::pair<std::string, std::string> cases[] = {
+        { "a", "'a' flags 0 code 0" },
+        { "shift+a", "'A' flags 131072 code 0" },
+        { "w", "'w' flags 0 code 13" },
+        { "5", "'5' flags 0 code 23" },
+        { "apostrophe", "''' flags 0 code 39" },
+        { "Tab", "flags 0 code 48" },
+        { "shift+Tab", "flags 131072 code 48" },
+        { "Return", "flags 0 code 36" },
+        { "KP_Enter", "flags 0 code 76" },
+        { "Escape", "flags 0 code 53" },
+        { "space", "' ' flags 0 code 49" },
+        { "BackSpace", "flags 0 code 51" },
+        { "Delete", "flags 0 code 117" },
+        { "Left", "'' flags 0 code 123" },
+        { "Right", "'' flags 0 code 124" },
+        { "Down", "'' flags 0 code 125" },
+        { "Up", "'' flags 0 code 126" },
+        { "Home", "flags 0 code 115" },
+        { "End", "flags 0 code 119" },
+        { "Prior", "flags 0 code 116" },
+        { "Next", "flags 0 code 121" },
+        { "F1", "flags 0 code 122" },
+        { "F12", "flags 0 code 111" },
+        { "ctrl+w", "flags 262144 code 13" },
+        { "alt+x", "flags 524288 code 7" },
+    };
+    for (const auto& [key, seen] : cases) {
+        SCOPED_TRACE(key);
+        std::size_t before = probe->count(seen);
+        ASSERT_EQ(xdotool("key " + key), 0);
+        EXPECT_TRUE(probe->waitForOutput(seen, kPatience, before + 1)) << probe->output();
+    }
 }
 
 TEST_F(WindowDisplayTest, TheCloseButtonClosesTheWindow)

@@ -54,7 +54,8 @@ public:
     }
     void keyDown(const ns::Event& event) override
     {
-        ns::log("probe: keyDown '%@' flags %ld", event.characters(), static_cast<long>(event.modifierFlags()));
+        ns::log("probe: keyDown '%@' flags %ld code %ld", event.characters(), static_cast<long>(event.modifierFlags()),
+            static_cast<long>(event.keyCode()));
     }
 
 private:

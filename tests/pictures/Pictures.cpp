@@ -17,6 +17,8 @@ std::vector<Picture> allPictures(const std::filesystem::path& scratch)
         result.push_back(std::move(picture));
     for (auto& picture : controlPictures())
         result.push_back(std::move(picture));
+    for (auto& picture : focusRingPictures())
+        result.push_back(std::move(picture));
     for (auto& picture : tablePictures(scratch))
         result.push_back(std::move(picture));
     for (auto& picture : switchPictures())

@@ -26,6 +26,7 @@ std::vector<Picture> allPictures(const std::filesystem::path& scratch);
 std::vector<Picture> graphicsPictures();
 std::vector<Picture> kitPictures(const std::filesystem::path& scratch);
 std::vector<Picture> controlPictures();
+std::vector<Picture> focusRingPictures();
 std::vector<Picture> buttonPictures();
 std::vector<Picture> tablePictures(const std::filesystem::path& scratch);
 std::vector<Picture> switchPictures();

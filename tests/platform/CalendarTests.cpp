@@ -134,14 +134,52 @@ TEST(DateFormatter, ShortTimeInTheUserLocale)
     }
 }
 
-TEST(DateFormatter, PlainCLocaleStillFormats)
+TEST(DateFormatter, ThePosixLocaleCounts24Hours)
 {
     setenv("LC_ALL", "", 1);
     setenv("LC_TIME", "", 1);
-    for (const char* lang : { "C", "POSIX", "" }) {
+    for (const char* lang : { "C", "C.UTF-8", "POSIX", "" }) {
         SCOPED_TRACE(lang);
         setenv("LANG", lang, 1);
-        EXPECT_EQ(DateFormatter().stringFromDate(dw::test::localDate(2026, 3, 2, 17, 5)), "5:05\u202FPM");
+        DateFormatter formatter;
+        EXPECT_EQ(formatter.stringFromDate(dw::test::localDate(2026, 3, 2, 17, 5)), "17:05");
+        EXPECT_FALSE(formatter.usesDayPeriod());
+    }
+}
+
+TEST(DateFormatter, ThePartsOfTheTimeStandWhereTheLocalesStylePutsThem)
+{
+    struct Case {
+        const char* locale;
+        const char* text;
+        // The hour, the minute and the day period as they stand in the text; empty: not shown.
+        const char* hour;
+        const char* minute;
+        const char* dayPeriod;
+        const char* am;
+        const char* pm;
+    };
+    const Case cases[] = {
+        { "en_US.UTF-8", "9:30\u202FPM", "9", "30", "PM", "AM", "PM" },
+        { "de_DE.UTF-8", "21:30", "21", "30", "", "AM", "PM" },
+        // The day period first, in another script.
+        { "ko_KR.UTF-8", "\uC624\uD6C4 9:30", "9", "30", "\uC624\uD6C4", "\uC624\uC804", "\uC624\uD6C4" },
+    };
+    setenv("LC_TIME", "", 1);
+    setenv("LANG", "", 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setenv("LC_ALL", c.locale, 1);
+        DateFormatter formatter;
+        auto parts = formatter.partsFromDate(dw::test::localDate(2026, 3, 2, 21, 30));
+        auto part = [&](DateFormatter::Range r) { return parts.text.substr(r.start, r.end - r.start); };
+        EXPECT_EQ(parts.text, c.text);
+        EXPECT_EQ(part(parts.hour), c.hour);
+        EXPECT_EQ(part(parts.minute), c.minute);
+        EXPECT_EQ(part(parts.dayPeriod), c.dayPeriod);
+        EXPECT_EQ(formatter.usesDayPeriod(), *c.dayPeriod != 0);
+        EXPECT_EQ(formatter.amSymbol(), c.am);
+        EXPECT_EQ(formatter.pmSymbol(), c.pm);
     }
 }
 

@@ -4,17 +4,21 @@
 #include <platform/foundation/Calendar.h>
 #include <platform/ui/Window.h>
 #include <platform/graphics/RecordingContext.h>
+#include <platform/ui/Alert.h>
 #include <platform/ui/Application.h>
+#include <platform/ui/Button.h>
 #include <platform/ui/Box.h>
 #include <platform/ui/ColorWell.h>
 #include <platform/ui/ControlStyle.h>
 #include <platform/ui/DatePicker.h>
 #include <platform/ui/Event.h>
 #include <platform/ui/InterfaceFile.h>
+#include <platform/ui/KeyCode.h>
 #include <platform/ui/Menu.h>
 #include <platform/ui/MenuItem.h>
 #include <platform/ui/PopUpButton.h>
 #include <platform/ui/Slider.h>
+#include <platform/ui/TableView.h>
 
 #include <algorithm>
 #include <cmath>
@@ -188,7 +192,7 @@ TEST_F(DatePickerTest, DigitsReplaceTheSelectedField)
     for (auto digit : { "2", "3" })
         key(0, digit);
     EXPECT_EQ(time(), std::make_pair(23, 0));
-    key(KeyCodeTab);
+    key(KeyCodeLeftArrow);
     key(0, "7");
     EXPECT_EQ(time(), std::make_pair(7, 0));
 }
@@ -354,6 +358,267 @@ TEST_F(StandardControlsTest, ABoxLaysOutItsTitleOnlyWhenItsPartIsRedrawn)
         box.drawRect(c.dirty);
         auto kinds = recorder.kinds();
         EXPECT_EQ(std::count(kinds.begin(), kinds.end(), RecordingContext::Kind::Text), c.drawsTitle ? 1 : 0) << c.part;
+    }
+}
+
+// The keys each control answers while it is the first responder.
+class ControlKeysTest : public StandardControlsTest {
+protected:
+    template<class C>
+    std::shared_ptr<C> focused(Rect frame)
+    {
+        auto control = place<C>(frame);
+        window->makeFirstResponder(control);
+        return control;
+    }
+    void key(unsigned short code, std::string characters = "", unsigned flags = 0)
+    {
+        Application::sharedApplication()->sendEvent(Event::key(EventType::KeyDown, std::move(characters), code, window, flags));
+    }
+    // A key that types only characters (the picker reads digits and letters from them).
+    void type(const std::string& characters)
+    {
+        for (char c : characters)
+            key(KeyCodeUnknown, std::string(1, c));
+    }
+};
+
+TEST_F(ControlKeysTest, SliderKeysStepByATwentiethPageByAFifthAndGoToTheEnds)
+{
+    auto slider = focused<Slider>(makeRect(0, 0, 116, 20));
+    slider->setRange(0, 100);
+    const std::pair<unsigned short, double> cases[] = {
+        { KeyCodeRightArrow, 5 }, { KeyCodeUpArrow, 10 }, { KeyCodePageUp, 30 }, { KeyCodeLeftArrow, 25 },
+        { KeyCodePageDown, 5 }, { KeyCodePageDown, 0 }, { KeyCodeDownArrow, 0 }, { KeyCodeEnd, 100 }, { KeyCodeHome, 0 },
+    };
+    for (auto [code, value] : cases) {
+        key(code);
+        EXPECT_DOUBLE_EQ(slider->doubleValue(), value) << code;
+    }
+    // An action for each change; none at an end already reached.
+    EXPECT_EQ(changes->count, 8);
+}
+
+TEST_F(ControlKeysTest, SpacePressesAButtonAndTogglesACheckBoxButNotWhenDisabled)
+{
+    auto box = focused<Button>(makeRect(10, 10, 100, 20));
+    box->setButtonType(ButtonType::Switch);
+    key(KeyCodeSpace, " ");
+    EXPECT_EQ(box->state(), 1);
+    key(KeyCodeSpace, " ");
+    EXPECT_EQ(box->state(), 0);
+    EXPECT_EQ(changes->count, 2);
+    // Space with Control is not a press.
+    key(KeyCodeSpace, " ", EventModifierFlagControl);
+    box->setEnabled(false);
+    key(KeyCodeSpace, " ");
+    EXPECT_EQ(box->state(), 0);
+    EXPECT_EQ(changes->count, 2);
+}
+
+TEST_F(ControlKeysTest, APopUpButtonOpensItsMenuOnSpaceOrDown)
+{
+    auto popUp = focused<PopUpButton>(makeRect(10, 10, 160, 24));
+    for (const char* title : { "All Screens", "Left", "Right" })
+        popUp->addItemWithTitle(title);
+    popUp->selectItemAtIndex(0);
+    int opened = 0;
+    HeadlessBackend::active()->setMenuHandler([&](Menu& menu, Point) {
+        ++opened;
+        return menu.itemAtIndex(2);
+    });
+    key(KeyCodeSpace, " ");
+    EXPECT_EQ(popUp->indexOfSelectedItem(), 2);
+    popUp->selectItemAtIndex(0);
+    key(KeyCodeDownArrow);
+    key(KeyCodeUpArrow);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(changes->count, 2);
+}
+
+TEST_F(ControlKeysTest, SpaceOpensAColorWellsPanelAndEscapeThereGivesTheOpeningColourBack)
+{
+    auto well = focused<ColorWell>(makeRect(10, 10, 44, 24));
+    auto blue = Color::deviceRGB(0, 0, 1, 1);
+    well->setColor(blue);
+    auto* backend = HeadlessBackend::active();
+    key(KeyCodeSpace, " ");
+    ASSERT_TRUE(backend->isColorPanelOpen());
+    backend->pickColor(Color::deviceRGB(1, 0, 0, 1));
+    // Escape in the well's window, which keeps the focus while the panel is open.
+    key(KeyCodeEscape, "\x1b");
+    EXPECT_FALSE(backend->isColorPanelOpen());
+    EXPECT_TRUE(well->color()->isEqual(*blue));
+    EXPECT_FALSE(well->isActive());
+    EXPECT_EQ(changes->count, 2);
+    // Nothing picked: nothing to give back.
+    key(KeyCodeSpace, " ");
+    backend->cancelColorPanel();
+    EXPECT_EQ(changes->count, 2);
+}
+
+TEST_F(ControlKeysTest, EscapeEndsAnAlertWithItsCancelButton)
+{
+    struct Case {
+        std::vector<std::string> buttons;
+        std::optional<std::size_t> cancel;
+    };
+    const Case cases[] = {
+        { { "Okay" }, 0 },
+        { { "Delete", "Cancel" }, 1 },
+        { {}, 0 },
+        { { "Save", "Discard" }, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.buttons.size());
+        auto alert = std::make_shared<Alert>();
+        alert->setMessageText("Sure?");
+        for (auto& title : c.buttons)
+            alert->addButtonWithTitle(title);
+        HeadlessBackend::active()->setAlertHandler([&](Alert& shown) {
+            EXPECT_EQ(shown.cancelButtonIndex(), c.cancel);
+            shown.cancel();
+            // Without a cancel button Escape leaves the alert up: a button ends it.
+            if (!c.cancel)
+                shown.pressButton(1);
+        });
+        ModalResponse answer = alert->runModal();
+        EXPECT_EQ(answer, AlertFirstButtonReturn + static_cast<ModalResponse>(c.cancel.value_or(1)));
+    }
+}
+
+class Rows final : public Object, public TableViewDataSource, public TableViewDelegate {
+    NS_OBJECT(Rows, Object)
+public:
+    std::vector<long> selections;
+    long numberOfRowsInTableView(TableView&) override { return 3; }
+    void tableViewSelectionDidChange(TableView& table) override { selections.push_back(table.selectedRow()); }
+};
+
+TEST_F(ControlKeysTest, ArrowsInAListSelectTheRowAboveOrBelow)
+{
+    auto table = std::make_shared<TableView>(makeRect(0, 0, 100, 90));
+    window->contentView()->addSubview(table);
+    window->makeFirstResponder(table);
+    auto rows = std::make_shared<Rows>();
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    table->reloadData();
+    for (auto code : { KeyCodeDownArrow, KeyCodeDownArrow, KeyCodeDownArrow, KeyCodeDownArrow, KeyCodeUpArrow })
+        key(code);
+    EXPECT_EQ(rows->selections, (std::vector<long> { 0, 1, 2, 1 }));
+}
+
+class PickerKeysTest : public ControlKeysTest {
+protected:
+    std::shared_ptr<DatePicker> picker;
+    std::shared_ptr<Button> after;
+    void make(const char* locale, int hour, int minute)
+    {
+        setenv("LC_ALL", locale, 1);
+        picker = focused<DatePicker>(makeRect(10, 10, 100, 22));
+        after = std::make_shared<Button>(makeRect(200, 10, 60, 22));
+        window->contentView()->addSubview(after);
+        picker->setDateValue(dw::test::localDate(2026, 3, 2, hour, minute));
+        window->makeFirstResponder(picker);
+    }
+    std::pair<int, int> time() const
+    {
+        auto c = Calendar::current().components(picker->dateValue());
+        return { c.hour, c.minute };
+    }
+};
+
+TEST_F(PickerKeysTest, TabAndTheArrowsWalkTheFieldsAndTabLeavesPastTheLast)
+{
+    using F = DatePicker::Field;
+    make("en_US.UTF-8", 21, 30);
+    EXPECT_EQ(picker->fields(), (std::vector<F> { F::Hour, F::Minute, F::DayPeriod }));
+    key(KeyCodeTab);
+    EXPECT_EQ(picker->selectedField(), F::Minute);
+    key(KeyCodeRightArrow);
+    EXPECT_EQ(picker->selectedField(), F::DayPeriod);
+    key(KeyCodeRightArrow);
+    EXPECT_EQ(picker->selectedField(), F::DayPeriod);
+    key(KeyCodeTab);
+    EXPECT_EQ(window->firstResponder(), after);
+    // Back in by Shift+Tab: the last field; out again before the first.
+    key(KeyCodeTab, "", EventModifierFlagShift);
+    EXPECT_EQ(window->firstResponder(), picker);
+    EXPECT_EQ(picker->selectedField(), F::DayPeriod);
+    key(KeyCodeLeftArrow);
+    key(KeyCodeTab, "", EventModifierFlagShift);
+    EXPECT_EQ(picker->selectedField(), F::Hour);
+    key(KeyCodeTab, "", EventModifierFlagShift);
+    EXPECT_EQ(window->firstResponder(), after);
+    key(KeyCodeTab);
+    EXPECT_EQ(picker->selectedField(), F::Hour);
+
+    // A 24-hour locale has no day period, and the day period comes first where the style says so.
+    make("de_DE.UTF-8", 21, 30);
+    EXPECT_EQ(picker->fields(), (std::vector<F> { F::Hour, F::Minute }));
+    picker->selectField(F::DayPeriod);
+    EXPECT_EQ(picker->selectedField(), F::Hour);
+    make("ko_KR.UTF-8", 21, 30);
+    EXPECT_EQ(picker->fields(), (std::vector<F> { F::DayPeriod, F::Hour, F::Minute }));
+}
+
+TEST_F(PickerKeysTest, TheDayPeriodSwitchesByArrowsAndLettersAnd21TypedIsNinePm)
+{
+    struct Case {
+        const char* locale;
+        int hour, minute;
+        std::string typed;
+        std::pair<int, int> expected;
+    };
+    const Case cases[] = {
+        { "en_US.UTF-8", 8, 0, "21", { 21, 0 } },
+        { "en_US.UTF-8", 8, 0, "930p", { 21, 30 } },
+        { "en_US.UTF-8", 21, 30, "a", { 9, 30 } },
+        { "en_US.UTF-8", 9, 30, "P", { 21, 30 } },
+        { "en_US.UTF-8", 14, 0, "9", { 21, 0 } },
+        { "en_US.UTF-8", 14, 0, "12", { 12, 0 } },
+        { "en_US.UTF-8", 2, 0, "12", { 0, 0 } },
+        // 24 hours: letters are nothing, "21" is 21.
+        { "de_DE.UTF-8", 8, 0, "p21", { 21, 0 } },
+        { "C.UTF-8", 8, 0, "p21", { 21, 0 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        make(c.locale, c.hour, c.minute);
+        type(c.typed);
+        EXPECT_EQ(time(), c.expected);
+    }
+    make("en_US.UTF-8", 9, 30);
+    picker->selectField(DatePicker::Field::DayPeriod);
+    key(KeyCodeUpArrow);
+    EXPECT_EQ(time(), std::make_pair(21, 30));
+    key(KeyCodeDownArrow);
+    EXPECT_EQ(time(), std::make_pair(9, 30));
+    type("5");
+    EXPECT_EQ(time(), std::make_pair(9, 30)) << "digits do not go into the day period";
+    EXPECT_EQ(picker->text(), "9:30\u202fAM");
+}
+
+TEST_F(PickerKeysTest, TheLocalesOwnFirstLettersChooseTheDayPeriodWhenTheyDiffer)
+{
+    // Spanish: "a. m." and "p. m."; Greek: "π.μ." and "μ.μ."; Korean: both begin with the same letter.
+    struct Case {
+        const char* locale;
+        std::string letter;
+        int hour;
+    };
+    const Case cases[] = {
+        { "el_GR.UTF-8", "\u03bc", 21 },
+        { "el_GR.UTF-8", "\u03c0", 9 },
+        { "ko_KR.UTF-8", "\uc624", 9 },
+        { "ko_KR.UTF-8", "p", 21 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        make(c.locale, 9, 0);
+        key(KeyCodeUnknown, c.letter);
+        EXPECT_EQ(time().first, c.hour);
     }
 }
 

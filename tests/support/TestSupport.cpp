@@ -28,6 +28,11 @@ HeadlessTest::HeadlessTest()
     : clock(ns::ManualClock::install(ns::Date::fromUnixTime(1772452800)))
 {
     setenv("XDG_CONFIG_HOME", configDir.path().c_str(), 1);
+    // NOTE: ctest hands the tests only the first variable of their ENVIRONMENT list, so the
+    // pinned locale is pinned here as well; a test that needs another sets it in its body.
+    setenv("LANG", "en_US.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_TIME");
 }
 
 std::filesystem::path HeadlessTest::settingsFile() const
