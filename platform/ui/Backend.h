@@ -37,7 +37,6 @@ enum class WindowChange {
     StyleMask,          // became resizable or stopped being so, among others
     FirstResponder,     // the view that keys go to changed
 };
-};
 
 // The colour panel as a colour well opens it: the colour it starts from, where each colour the
 // user picks goes (at once, while the panel stays open), and the notice that it has closed.
