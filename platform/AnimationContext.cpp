@@ -171,16 +171,12 @@ Date AnimationContext::Animation::dateOfLevel(long level) const
     return m_start + timeFractionOfProgress(progress) * m_duration;
 }
 
-// NOTE: the first step goes in the turn that starts the fade and the last with its end, so a fade
-// of N levels wakes the program N times (where the curve enters them, the ease would add a
-// wake-up at each end: the start's and the completion's).
+// NOTE: the first step goes in the turn that starts the animation (where the curve enters it,
+// the ease would wake the program once more for it), so a fade wakes the program once for each
+// level it shows after its first, and once at its end.
 Date AnimationContext::Animation::dateShown(long level) const
 {
-    if (level == m_firstLevel)
-        return m_start;
-    if (level == m_lastLevel)
-        return m_start + m_duration;
-    return dateOfLevel(level);
+    return level == m_firstLevel ? m_start : dateOfLevel(level);
 }
 
 void AnimationContext::Animation::scheduleNextStep()
