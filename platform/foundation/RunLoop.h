@@ -31,6 +31,9 @@ public:
     void stop();
     // Ends every run of the loop, the nested ones (a menu's, a modal session's) and the outermost.
     void stopAll();
+    // Whether stopAll is ending the runs: a caller that runs the loop again and again (until a menu
+    // closes) must stop too, as every run now returns at once.
+    bool isStoppingAll() const { return m_stoppingAll; }
 
     // Runs what is due now in `mode`, without waiting; answers how many items ran.
     std::size_t runDueItems(RunLoopMode mode);

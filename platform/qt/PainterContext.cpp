@@ -1,6 +1,7 @@
 #include <platform/qt/PainterContext.h>
 #include <platform/qt/QtFontMetrics.h>
 
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainterPath>
 
@@ -16,6 +17,16 @@ QColor qtColor(const Color& color)
 }
 
 namespace {
+
+// Every image of the program is a PNG file (ns::Image reads only those). NOTE: with the format
+// named and no detection, the reader takes Qt's own PNG reader at once; otherwise it loads every
+// image-format plugin (and libjpeg) to ask each whether it reads the file.
+QImage readPng(const std::string& path)
+{
+    QImageReader reader(QString::fromStdString(path), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
 
 QTransform qtTransform(const AffineTransform& t)
 {
@@ -258,7 +269,7 @@ const QImage& PainterContext::pixelsOf(const Image& image)
     auto key = image.pathForScale(m_painter.device()->devicePixelRatioF()).string();
     auto it = m_images.find(key);
     if (it == m_images.end())
-        it = m_images.emplace(key, QImage(QString::fromStdString(key)).convertToFormat(QImage::Format_ARGB32_Premultiplied)).first;
+        it = m_images.emplace(key, readPng(key)).first;
     return it->second;
 }
 

@@ -78,16 +78,16 @@ bool displayIsAvailable()
 
 }
 
-std::unique_ptr<QtBackend> QtBackend::create(int argc, char** argv)
+std::unique_ptr<QtBackend> QtBackend::create(int argc, char** argv, bool tintFirst)
 {
     if (!displayIsAvailable()) {
         log(kNoDisplay);
         return nullptr;
     }
-    return std::unique_ptr<QtBackend>(new QtBackend(argc, argv));
+    return std::unique_ptr<QtBackend>(new QtBackend(argc, argv, tintFirst));
 }
 
-QtBackend::QtBackend(int argc, char** argv)
+QtBackend::QtBackend(int argc, char** argv, bool tintFirst)
     : m_argc(argc)
     , m_application(std::make_unique<QApplication>(m_argc, argv))
     , m_connections(std::make_unique<QObject>())
@@ -95,6 +95,8 @@ QtBackend::QtBackend(int argc, char** argv)
 {
     m_deadline->setSingleShot(true);
     m_deadline->setTimerType(Qt::PreciseTimer);
+    if (tintFirst)
+        m_afterFirstFrame.hold();
     // Windows draw text: measured with the font the painter draws.
     installQtFontMetrics();
     installApplicationIcon();
@@ -146,6 +148,7 @@ QtBackend::QtBackend(int argc, char** argv)
 
     m_tray = std::make_unique<Tray>(m_display, m_x11Screen);
     m_application->installNativeEventFilter(m_tray.get());
+    m_afterFirstFrame.defer([this] { m_tray->start(); });
     QObject::connect(m_application.get(), &QGuiApplication::focusWindowChanged, m_connections.get(), [this] { focusMoved(true); });
 
     for (auto* screen : QGuiApplication::screens())
@@ -176,6 +179,29 @@ void QtBackend::watchClock()
         m_clockWatcher = std::make_unique<ClockWatcher>();
     if (!m_timeZoneWatcher)
         m_timeZoneWatcher = std::make_unique<TimeZoneWatcher>();
+}
+
+void QtBackend::launchDidFinish()
+{
+    flush();
+    m_afterFirstFrame.defer([this] { watchSleep(); });
+    m_afterFirstFrame.begin(&prepareFonts);
+}
+
+void QtBackend::showAfterFirstFrame(Window& window)
+{
+    if (!m_windowsAfterFirstFrame.insert(window.windowNumber()).second)
+        return;
+    m_afterFirstFrame.defer([this, weak = std::weak_ptr<Window>(std::static_pointer_cast<Window>(window.shared_from_this()))] {
+        auto window = weak.lock();
+        if (!window)
+            return;
+        m_windowsAfterFirstFrame.erase(window->windowNumber());
+        if (!window->isVisible())
+            return;
+        windowDidChange(*window, WindowChange::Ordering);
+        displayWindow(*window);
+    });
 }
 
 void QtBackend::flush()
@@ -313,6 +339,8 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
         return;
     if (!OverlayWindow::isOverlay(window)) {
         auto it = m_topLevels.find(window.windowNumber());
+        if (it == m_topLevels.end() && window.isVisible() && !m_afterFirstFrame.hasBegun())
+            return showAfterFirstFrame(window);
         // Made when the window first comes on screen; it reads everything else from the window then.
         if (it == m_topLevels.end() && window.isVisible()) {
             it = m_topLevels.emplace(window.windowNumber(), std::make_unique<TopLevelWindow>(std::static_pointer_cast<Window>(window.shared_from_this()), m_display)).first;
@@ -345,13 +373,18 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
     if (overlay->wantsToBeShown() && !overlay->isVisible() && m_compositorWatcher)
         setCompositing(m_compositorWatcher->isCompositing());
     showOrHide(*overlay);
-    if (replaced || change == WindowChange::Ordering || change == WindowChange::Level)
+    // NOTE: an overlay that goes leaves the others' order as it was: no restack, whose raises the
+    // X server would answer with events that wake the program at the end of every fade out.
+    if (replaced || ((change == WindowChange::Ordering || change == WindowChange::Level) && overlay->isVisible()))
         restack();
 }
 
 void QtBackend::displayWindow(Window& window)
 {
     if (m_tray->display(window))
+        return;
+    // Drawn once it has its real window.
+    if (m_windowsAfterFirstFrame.contains(window.windowNumber()))
         return;
     auto it = m_topLevels.find(window.windowNumber());
     if (it == m_topLevels.end())
@@ -410,7 +443,13 @@ Rect QtBackend::statusItemFrame(const StatusItem& item) const
 
 bool QtBackend::isStatusBarAvailable() const
 {
-    return m_tray->isAvailable();
+    if (m_tray->isAvailable())
+        return true;
+    // NOTE: the items' icons come after the first frame, and the run may end before: the log
+    // says at once that they cannot be seen.
+    if (!StatusBar::systemStatusBar()->statusItems().empty())
+        m_tray->reportIfUnavailable();
+    return false;
 }
 
 const TrayIcon* QtBackend::trayIconFor(const StatusItem& item) const
@@ -587,7 +626,7 @@ void QtBackend::restack()
 
 int runApplication(int argc, char** argv, std::function<void()> didFinishLaunching, InstanceLock* instance)
 {
-    auto backend = QtBackend::create(argc, argv);
+    auto backend = QtBackend::create(argc, argv, true);
     if (!backend)
         return 1;
     Backend::install(std::move(backend));
@@ -603,11 +642,11 @@ int runApplication(int argc, char** argv, std::function<void()> didFinishLaunchi
     if (didFinishLaunching)
         RunLoop::main().async(std::move(didFinishLaunching));
     RunLoop::main().async([] {
+        if (auto* backend = QtBackend::active())
+            backend->launchDidFinish();
         // Nowhere to click: the program must not stay out of reach behind an icon nobody sees.
         if (!StatusBar::systemStatusBar()->statusItems().empty() && !Backend::current().isStatusBarAvailable())
             Application::sharedApplication()->reopen();
-        if (auto* backend = QtBackend::active())
-            backend->watchSleep();
     });
     RunLoop::main().run();
     UserDefaults::synchronizeStandardUserDefaults();

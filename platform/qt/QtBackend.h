@@ -1,11 +1,13 @@
 #pragma once
 
 #include <platform/ui/Backend.h>
+#include <platform/qt/AfterFirstFrame.h>
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <QtGlobal>
@@ -43,8 +45,9 @@ class WaylandTint;
 class QtBackend final : public Backend {
 public:
     // Starts Qt on the process's display. None, with a log line, when there is no display to start
-    // on. `argv` must outlive the backend (Qt keeps it).
-    static std::unique_ptr<QtBackend> create(int argc, char** argv);
+    // on. `argv` must outlive the backend (Qt keeps it). With `tintFirst` (a launch), the tray
+    // icons and the windows wait until launchDidFinish.
+    static std::unique_ptr<QtBackend> create(int argc, char** argv, bool tintFirst = false);
     ~QtBackend() override;
 
     // The Qt backend in use, or nullptr when another backend is installed.
@@ -94,11 +97,15 @@ public:
     const TopLevelWindow* topLevelFor(std::uint64_t windowNumber) const;
 
     // Starts listening for sleep and wake on the system bus, once the window changes so far have
-    // gone out: the first frame does not wait for the bus. runApplication does it after the launch.
+    // gone out: the first frame does not wait for the bus.
     void watchSleep();
+    // The launch is over and its tint goes out now. Then, in the turns that follow, what the tint
+    // did not need: the tray icons, the windows shown meanwhile, the sleep watcher, and last the
+    // font database. runApplication calls it once the launch has run.
+    void launchDidFinish();
 
 private:
-    QtBackend(int argc, char** argv);
+    QtBackend(int argc, char** argv, bool tintFirst);
 
     QRect mainScreenGeometry() const;
     std::uint32_t displayNumberFor(const std::string& screenName) const;
@@ -118,6 +125,8 @@ private:
     void focusMoved(bool focusEvent);
     void updateActivity(bool focusEvent);
     void dropTopLevel(std::uint64_t windowNumber);
+    // A window ordered in before the first frame went out gets its real window after it.
+    void showAfterFirstFrame(Window&);
 
     // NOTE: declared first, destroyed last: everything below needs the application alive.
     int m_argc;
@@ -138,6 +147,8 @@ private:
     // By the number of the alert's own window, which the dialog shows in its place.
     std::map<std::uint64_t, std::unique_ptr<QtAlert>> m_alerts;
     std::unique_ptr<QtColorPanel> m_colorPanel;
+    AfterFirstFrame m_afterFirstFrame;
+    std::set<std::uint64_t> m_windowsAfterFirstFrame;
 
     _XDisplay* m_display = nullptr; // Qt's own connection; none off X11
     xcb_connection_t* m_connection = nullptr; // the same connection, as Qt's requests go out

@@ -8,6 +8,7 @@
 #include <QMenu>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace ns::qt {
@@ -55,16 +56,22 @@ std::shared_ptr<MenuItem> trackMenu(Menu& menu, QPoint corner, bool upward)
             chosen = items[index].lock();
     });
     QObject::connect(&shown, &QMenu::aboutToHide, &shown, [&] {
-        open = false;
-        RunLoop::main().stop();
+        if (std::exchange(open, false))
+            RunLoop::main().stop();
     });
     shown.setMinimumWidth(static_cast<int>(std::ceil(menu.minimumWidth())));
     shown.popup(upward ? corner - QPoint(0, shown.sizeHint().height()) : corner);
     // NOTE: not exec(): Qt's own loop would run none of ns's timers, queued work or display passes.
     // A choice is made in the same input event that hides the menu, so it is known once the loop
-    // has stopped; the loop also goes on when something else stopped it first.
-    while (open && shown.isVisible())
-        RunLoop::main().run(RunLoopMode::EventTracking);
+    // has stopped; the loop also goes on when something else stopped it first, unless every run
+    // is ending (a terminate): then the menu closes with no choice.
+    auto& loop = RunLoop::main();
+    while (open && shown.isVisible() && !loop.isStoppingAll())
+        loop.run(RunLoopMode::EventTracking);
+    if (std::exchange(open, false)) {
+        shown.hide();
+        return nullptr;
+    }
     return chosen;
 }
 

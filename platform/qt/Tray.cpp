@@ -17,6 +17,7 @@
 #include <xcb/xfixes.h>
 
 #include <string>
+#include <utility>
 
 namespace ns::qt {
 
@@ -68,23 +69,48 @@ TrayIcon* Tray::iconOf(const StatusItem& item) const
     return it == m_icons.end() ? nullptr : it->second.get();
 }
 
+void Tray::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    auto waiting = std::exchange(m_waiting, {});
+    for (auto& [number, weak] : waiting) {
+        auto item = weak.lock();
+        if (!item)
+            continue;
+        itemDidChange(*item);
+        // What the display passes drew meanwhile went nowhere: the icon shows the window now.
+        if (auto window = item->window(); window && iconOf(*item))
+            display(*window);
+    }
+}
+
 void Tray::itemDidChange(StatusItem& item)
 {
     auto window = item.window();
     if (!window || iconOf(item))
         return;
+    if (!m_started) {
+        m_waiting[window->windowNumber()] = std::static_pointer_cast<StatusItem>(item.shared_from_this());
+        return;
+    }
     m_icons.emplace(window->windowNumber(), std::make_unique<TrayIcon>(std::static_pointer_cast<StatusItem>(item.shared_from_this())));
     reportIfUnavailable();
 }
 
 void Tray::itemWillBeRemoved(StatusItem& item)
 {
-    if (auto window = item.window())
+    if (auto window = item.window()) {
         m_icons.erase(window->windowNumber());
+        m_waiting.erase(window->windowNumber());
+    }
 }
 
 bool Tray::display(Window& window)
 {
+    if (m_waiting.contains(window.windowNumber()))
+        return true;
     auto it = m_icons.find(window.windowNumber());
     if (it == m_icons.end())
         return false;

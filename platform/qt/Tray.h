@@ -32,6 +32,9 @@ public:
     // Whether the desktop has a tray to show icons in.
     bool isAvailable() const;
 
+    // Makes the icons of the items made so far; until then an item waits for its icon (the start
+    // shows the tint first).
+    void start();
     // An item was made, changed its length, or had its window drawn.
     void itemDidChange(StatusItem&);
     void itemWillBeRemoved(StatusItem&);
@@ -45,8 +48,10 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
-private:
+    // Without a tray, says so in the log, once (again after a tray has come and gone).
     void reportIfUnavailable();
+
+private:
     void trayMayHaveChanged();
 
     _XDisplay* m_display;
@@ -58,6 +63,8 @@ private:
     bool m_reportedUnavailable = false;
     // By the number of the item's window.
     std::map<std::uint64_t, std::unique_ptr<TrayIcon>> m_icons;
+    bool m_started = false;
+    std::map<std::uint64_t, std::weak_ptr<StatusItem>> m_waiting;
 };
 
 }

@@ -155,6 +155,7 @@ AnimationContext::Animation::Animation(std::shared_ptr<AnimationContext> group, 
     m_level = levelOf(from);
     m_lastLevel = levelOf(to);
     m_direction = m_lastLevel > m_level ? 1 : (m_lastLevel < m_level ? -1 : 0);
+    m_firstLevel = m_level + m_direction;
 }
 
 long AnimationContext::Animation::levelOf(double value) const
@@ -170,12 +171,20 @@ Date AnimationContext::Animation::dateOfLevel(long level) const
     return m_start + timeFractionOfProgress(progress) * m_duration;
 }
 
+// NOTE: the first step goes in the turn that starts the animation (where the curve enters it,
+// the ease would wake the program once more for it), so a fade wakes the program once for each
+// level it shows after its first, and once at its end.
+Date AnimationContext::Animation::dateShown(long level) const
+{
+    return level == m_firstLevel ? m_start : dateOfLevel(level);
+}
+
 void AnimationContext::Animation::scheduleNextStep()
 {
     Date end = m_start + m_duration;
     Date next = end;
     if (m_level != m_lastLevel)
-        next = std::min(dateOfLevel(m_level + m_direction), end);
+        next = std::min(dateShown(m_level + m_direction), end);
     auto self = shared_from_this();
     // The step timer owns the animation; the animation only points back at it.
     auto timer = Timer::make(next, 0, false, [self](Timer&) { self->step(); });
@@ -197,7 +206,7 @@ void AnimationContext::Animation::step()
     }
     // Late on a real clock, several levels may have passed: show only the latest.
     long level = m_level;
-    while (level != m_lastLevel && dateOfLevel(level + m_direction) <= now)
+    while (level != m_lastLevel && dateShown(level + m_direction) <= now)
         level += m_direction;
     if (level != m_level) {
         m_level = level;

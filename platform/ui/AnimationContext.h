@@ -71,6 +71,9 @@ public:
         friend class AnimationContext;
         long levelOf(double value) const;
         Date dateOfLevel(long level) const;
+        // When `level` is shown: where the curve enters it, but the first level toward the target
+        // at the start.
+        Date dateShown(long level) const;
         void scheduleNextStep();
         void step();
         bool applyValue(double);
@@ -85,6 +88,7 @@ public:
         Apply m_apply;
         double m_applied;
         long m_level;
+        long m_firstLevel;
         long m_lastLevel;
         long m_direction;
         std::weak_ptr<Timer> m_timer;

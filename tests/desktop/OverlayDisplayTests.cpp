@@ -129,8 +129,9 @@ TEST_F(OverlayDisplayTest, TheProgramsMemoryDoesNotGrowWithTheScreen)
     Rgb seen;
     ASSERT_TRUE(large.waitForPixel(1920, 1080, tinted(kBlue, 0.2), 2, &seen)) << describe(seen);
 
-    // Pixels kept in the program would take 4 bytes for each of the 7.3 million more: 28 MB.
-    EXPECT_LT(std::abs(residentKilobytes(*big) - residentKilobytes(*small)), 2048)
+    // Pixels kept in the program would take 4 bytes for each of the 7.3 million more: 28 MB. (A
+    // moment after its tint each builds its font database: the two are compared once both have.)
+    EXPECT_TRUE(waitUntil([&] { return std::abs(residentKilobytes(*big) - residentKilobytes(*small)) < 2048; }))
         << residentKilobytes(*small) << " kB at 1280 x 800, " << residentKilobytes(*big) << " kB at 3840 x 2160";
     expectCleanQuit(*small);
     expectCleanQuit(*big);

@@ -169,7 +169,8 @@ std::vector<std::string> StoryTest::clockAt(const std::string& time)
     std::strftime(day, sizeof day, "%Y-%m-%d", std::localtime(&now));
     // NOTE: the real monotonic clock stays, so the program's timers and the test's deadlines agree.
     // Under AddressSanitizer a preloaded library comes before its runtime.
-    return { "LD_PRELOAD=" + std::string(kFakeTimeLibrary), "FAKETIME=@" + std::string(day) + " " + time + ":00",
+    std::string seconds = std::count(time.begin(), time.end(), ':') == 1 ? ":00" : "";
+    return { "LD_PRELOAD=" + std::string(kFakeTimeLibrary), "FAKETIME=@" + std::string(day) + " " + time + seconds,
         "FAKETIME_DONT_FAKE_MONOTONIC=1", "ASAN_OPTIONS+=verify_asan_link_order=0" };
 }
 
