@@ -546,10 +546,10 @@ TEST_F(KeyboardStory, TheWelcomeWindowAndEveryPreferencesControlDoneWithTheKeybo
     pressKeys("Escape");
     EXPECT_TRUE(waitUntil([&] { return windowsTitled("Colors").empty(); })) << program->output();
     EXPECT_EQ(readSettings()["colorOption"], "0");
-    // The opacity: two steps of a twentieth up.
+    // The opacity: two steps of a twentieth of the slider's range (0 to 0.8) up.
     pressKeys("Tab Right Right");
-    EXPECT_NEAR(std::atof(waitForSetting("alphaValue", [](const std::string& v) { return std::abs(std::atof(v.c_str()) - 0.3) < 1e-6; }).c_str()), 0.3, 1e-6);
-    expectTinted(presetOver(0, 0.3));
+    EXPECT_NEAR(std::atof(waitForSetting("alphaValue", [](const std::string& v) { return std::abs(std::atof(v.c_str()) - 0.28) < 1e-6; }).c_str()), 0.28, 1e-6);
+    expectTinted(presetOver(0, 0.28));
     // The schedule on, from 9:30 PM: the start picker's hour, minute and day period typed.
     pressKeys("Tab space");
     EXPECT_EQ(waitForSetting("scheduleEnabled", "True"), "True");
@@ -568,7 +568,7 @@ TEST_F(KeyboardStory, TheWelcomeWindowAndEveryPreferencesControlDoneWithTheKeybo
 
     // Escape closes the window as its close button does: the notice first, which Escape answers.
     pressKeys("Escape");
-    ASSERT_TRUE(waitForWindow("Dusk Warden will continue to run in the background")) << program->output();
+    ASSERT_TRUE(waitForAlert()) << program->output();
     shoot("keyboard", "notice");
     pressKeys("Escape");
     EXPECT_TRUE(waitUntil([&] { return windowsTitled("Preferences").empty(); })) << program->output();

@@ -246,6 +246,20 @@ std::optional<unsigned long> StoryTest::waitForWindow(const std::string& title, 
     return found;
 }
 
+std::optional<unsigned long> StoryTest::waitForAlert(Milliseconds timeout)
+{
+    std::optional<unsigned long> found;
+    waitUntil([&] {
+        for (auto id : windowsTitled("Dusk Warden")) {
+            auto frame = frameOf(id);
+            if (frame && frame->width > 64 && frame->height > 64)
+                found = id;
+        }
+        return found.has_value();
+    }, timeout);
+    return found;
+}
+
 std::optional<Rect> StoryTest::frameOf(unsigned long window)
 {
     XWindowAttributes attributes {};

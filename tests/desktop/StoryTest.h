@@ -92,6 +92,9 @@ protected:
     // The program's visible windows with that exact title.
     std::vector<unsigned long> windowsTitled(const std::string& title);
     std::optional<unsigned long> waitForWindow(const std::string& title, Milliseconds timeout = kPatience);
+    // The program's alert (the close notice): titled with the program's name, as the tray icon's
+    // window is in an XEmbed tray, but larger than an icon.
+    std::optional<unsigned long> waitForAlert(Milliseconds timeout = kPatience);
     std::optional<Rect> frameOf(unsigned long window);
     std::vector<ProgramWindow> programWindows();
     // The raw RGB bytes the screen shows in `region`.

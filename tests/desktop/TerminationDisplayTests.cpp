@@ -25,13 +25,12 @@ void PrintTo(Open open, std::ostream* out) { *out << kOpenNames[static_cast<int>
 struct Offset {
     int x, y;
 };
-constexpr Offset kColorWell { 587, 121 };
-constexpr Offset kScreenChooser { 467, 521 };
+constexpr Offset kColorWell { 590, 105 };
+constexpr Offset kScreenChooser { 467, 475 };
 constexpr Offset kCloseButton { 13, 11 };
-// The tray menu with the schedule off: "Enable Now", "Disable Dusk Warden", "Preferences…", …
-constexpr const char* kChoosePreferences = "key Down Down Down Return";
+// The tray menu with the schedule off ("Enable Now" hidden): "Disable Dusk Warden", "Preferences…", …
+constexpr const char* kChoosePreferences = "key Down Down Return";
 
-constexpr const char* kNoticeTitle = "Dusk Warden will continue to run in the background";
 constexpr const char* kColorDialogTitle = "Colors";
 
 // Two monitors, so that the screen chooser has a choice to offer.
@@ -94,7 +93,7 @@ protected:
         case Open::CloseNotice:
             ASSERT_NO_FATAL_FAILURE(openPreferences());
             clickIn(kCloseButton);
-            ASSERT_TRUE(waitForWindow(kNoticeTitle)) << shoot("termination", "no-notice");
+            ASSERT_TRUE(waitForAlert()) << shoot("termination", "no-notice");
             return;
         case Open::ColorDialog:
             ASSERT_NO_FATAL_FAILURE(openPreferences());

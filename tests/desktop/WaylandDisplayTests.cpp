@@ -167,11 +167,19 @@ TEST_F(WaylandDisplayTest, OnSwayAFadeCommitsOncePerLevelAndMemoryStaysFlatWithF
     ASSERT_TRUE(big);
     ASSERT_TRUE(big->waitForOutput("probe: ready with 4 panels")) << big->output();
     ASSERT_TRUE(session->waitForPixel(3 * 3840 + 100, 100, tinted(0.2, *background), 2, &seen)) << describe(seen);
-    long large = statusField(big->pid(), "VmRSS", false);
+    // A moment after its tint the program builds its font database, which the first probe had
+    // done during its fade: the two are compared once the second has too.
+    long large = 0;
+    bool flat = waitUntil([&] {
+        large = statusField(big->pid(), "VmRSS", false);
+        return std::abs(large - small) < 1024;
+    });
     std::printf("figures: resident memory %ld kB on one 1280 x 800 output, %ld kB on four 3840 x 2160\n", small, large);
 #ifndef DW_SANITIZED
     // (The sanitizers' quarantine of freed memory makes resident memory say nothing of the overlays.)
-    EXPECT_LT(std::abs(large - small), 1024);
+    EXPECT_TRUE(flat) << small << " kB against " << large << " kB";
+#else
+    (void)flat;
 #endif
     expectCleanQuit(*big);
 }

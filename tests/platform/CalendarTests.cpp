@@ -216,8 +216,10 @@ TEST(Calendar, TheSystemZoneFollowsTZAndTheFileItNames)
         setenv("TZ", c.tz.c_str(), 1);
         Calendar::systemTimeZoneDidChange();
         EXPECT_EQ(Calendar::current().components(noon).hour, c.hourAtNoonUTC);
+        // In the zone's hour, on a 12- or a 24-hour clock as the locale has it.
         int hour12 = c.hourAtNoonUTC > 12 ? c.hourAtNoonUTC - 12 : c.hourAtNoonUTC;
-        EXPECT_TRUE(DateFormatter().stringFromDate(noon).starts_with(std::to_string(hour12) + ":")) << "formatters follow";
+        int shown = std::atoi(DateFormatter().stringFromDate(noon).c_str());
+        EXPECT_TRUE(shown == hour12 || shown == c.hourAtNoonUTC) << "formatters follow: " << DateFormatter().stringFromDate(noon);
     }
     EXPECT_EQ(notices, 5);
 }
