@@ -1,4 +1,5 @@
 #include <platform/qt/PainterContext.h>
+#include <platform/qt/PictureIconEngine.h>
 #include <platform/qt/ProgramName.h>
 #include <platform/qt/TrayIcon.h>
 #include <platform/qt/WindowInput.h>
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -27,34 +27,6 @@ double trayScale()
     auto* screen = QGuiApplication::primaryScreen();
     return screen ? screen->devicePixelRatio() : 1;
 }
-
-// The icon's one picture, handed out as it is. Qt's own pixmap engine would put every size it is
-// asked for into the pixmap cache, whose flush timer then wakes the idle program 30 s later.
-class PictureEngine final : public QIconEngine {
-public:
-    explicit PictureEngine(QPixmap picture) : m_picture(std::move(picture)) { }
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
-    {
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->drawPixmap(rect, m_picture);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
-    {
-        if (m_picture.size() == size)
-            return m_picture;
-        return m_picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
-    {
-        return m_picture.size().scaled(size, Qt::KeepAspectRatio);
-    }
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return { m_picture.size() }; }
-    QIconEngine* clone() const override { return new PictureEngine(m_picture); }
-
-private:
-    QPixmap m_picture;
-};
 
 }
 
@@ -107,7 +79,7 @@ void TrayIcon::reshow()
     if (m_image.isNull())
         return;
     // NOTE: QIcon takes ownership of its engine.
-    m_icon->setIcon(QIcon(new PictureEngine(QPixmap::fromImage(m_image))));
+    m_icon->setIcon(QIcon(new PictureIconEngine({ QPixmap::fromImage(m_image) })));
     if (!m_icon->isVisible())
         m_icon->show();
     nameDockedWindow();
