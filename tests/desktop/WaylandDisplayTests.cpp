@@ -345,6 +345,8 @@ TEST_F(WaylandDisplayTest, OnMutterThePerPixelAlphaOverlayBlendsLetsClicksThroug
     ASSERT_TRUE(session->waitForPixel(400, 300, kWhite));
     auto* program = session->startProgram();
     ASSERT_TRUE(program);
+    // Without a tray the main window opens at start, in the middle of the screen: out of the way.
+    ASSERT_TRUE(session->unmapProgramWindow("(Welcome|Preferences|About)")) << program->output();
     Rgb seen;
     EXPECT_TRUE(session->waitForPixel(400, 300, tinted(0.2), 2, &seen)) << describe(seen) << program->output();
     ASSERT_TRUE(session->click(400, 300, 10));

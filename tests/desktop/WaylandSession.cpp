@@ -245,6 +245,11 @@ bool WaylandSession::startNested(Compositor compositor, int width, int height)
     return true;
 }
 
+bool WaylandSession::unmapProgramWindow(const std::string& title)
+{
+    return runToEnd({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$", "windowunmap", "--sync" }, environment(false)) == 0;
+}
+
 std::vector<std::string> WaylandSession::environment(bool native) const
 {
     std::vector<std::string> env = { "PATH=/usr/bin:/bin", "HOME=" + m_directory.string(), "XDG_RUNTIME_DIR=" + m_clientRuntime.string(),

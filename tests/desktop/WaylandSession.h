@@ -49,6 +49,9 @@ public:
 
     // Clicks `count` times at x,y of the layout (sway: the virtual pointer; else xdotool on Xvfb).
     bool click(int x, int y, int count);
+    // Waits for one of the program's windows titled `title` on the XWayland display and takes it
+    // off the screen, so that it stands in the way of no click or pixel.
+    bool unmapProgramWindow(const std::string& title);
     // A pixel of the screen as shown.
     std::optional<Rgb> pixel(int x, int y) const;
     bool waitForPixel(int x, int y, const Rgb& expected, int tolerance = 2, Rgb* seen = nullptr) const;
