@@ -356,9 +356,9 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
         return;
     }
     // Wayland: layer surfaces, or nothing where the tint cannot be shown safely.
-    if (m_wayland && m_wayland->mode() == WaylandOverlayMode::LayerShell)
+    if (overlayMode() == WaylandOverlayMode::LayerShell)
         return m_wayland->apply(window, mainScreenGeometry());
-    if (m_wayland && m_wayland->mode() == WaylandOverlayMode::Hidden)
+    if (overlayMode() == WaylandOverlayMode::Hidden)
         return;
     auto& overlay = m_overlays[window.windowNumber()];
     // NOTE: Qt does not give a shown window its input back when the flag is cleared, so a change
@@ -366,7 +366,7 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
     bool replaced = !overlay || overlay->passesClicks() != window.ignoresMouseEvents();
     if (replaced)
         overlay = std::make_unique<OverlayWindow>(m_display, m_x11Screen, window.ignoresMouseEvents(),
-            m_wayland && m_wayland->mode() == WaylandOverlayMode::PerPixelAlpha);
+            overlayMode() == WaylandOverlayMode::PerPixelAlpha);
     overlay->apply(window, mainScreenGeometry());
     // Looked at afresh when an overlay is about to appear; while it is up, the watcher's notices
     // keep this current.
@@ -584,12 +584,17 @@ void QtBackend::setCompositing(bool compositing)
     NotificationCenter::defaultCenter().post(TintAvailabilityDidChangeNotification);
 }
 
+WaylandOverlayMode QtBackend::overlayMode() const
+{
+    return m_wayland ? m_wayland->mode() : WaylandOverlayMode::X11;
+}
+
 std::optional<std::string> QtBackend::tintUnavailableReason() const
 {
     if (m_wayland && m_wayland->unavailableReason())
         return m_wayland->unavailableReason();
     // Layer surfaces are blended by the Wayland compositor itself.
-    if (m_compositing || (m_wayland && m_wayland->mode() == WaylandOverlayMode::LayerShell))
+    if (m_compositing || (overlayMode() == WaylandOverlayMode::LayerShell))
         return std::nullopt;
     return std::string(kTintNeedsCompositingManager);
 }

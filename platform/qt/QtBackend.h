@@ -38,6 +38,7 @@ class TopLevelWindow;
 class Tray;
 class TrayIcon;
 class WaylandTint;
+enum class WaylandOverlayMode;
 
 // The desktop: ns on Qt 6. The run loop waits in Qt's event loop; overlay panels become real
 // click-through windows (shown only while a compositing manager blends them on X11); screens are
@@ -105,6 +106,8 @@ public:
     void launchDidFinish();
 
 private:
+    // How the overlays are shown: WaylandTint's choice in a Wayland session, X11 windows elsewhere.
+    WaylandOverlayMode overlayMode() const;
     QtBackend(int argc, char** argv, bool tintFirst);
 
     QRect mainScreenGeometry() const;
