@@ -26,7 +26,6 @@ constexpr int kFreeX = 100, kFreeY = 760;
 // More of the Preferences page's controls (see kSwatches).
 constexpr Offset kEndHour { 510, 258 };
 constexpr Offset kStartAtLoginSwitch { 573, 327 };
-constexpr Offset kCloseButton { 13, 11 };
 // The module list's third row.
 constexpr Offset kAboutRow { 60, 112 };
 

@@ -20,6 +20,8 @@ inline constexpr Offset kSliderStart { 332, 145 };
 inline constexpr int kSliderWidth = 272;
 inline constexpr Offset kScheduleSwitch { 573, 217 };
 inline constexpr Offset kStartHour { 340, 258 };
+// The window's close button, from its top-left corner on every page.
+inline constexpr Offset kCloseButton { 13, 11 };
 
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;

@@ -22,12 +22,8 @@ const char* const kOpenNames[] = { "TrayMenu", "ScreenChooser", "CloseNotice", "
 void PrintTo(Open open, std::ostream* out) { *out << kOpenNames[static_cast<int>(open)]; }
 
 // Where the main window's parts sit, from its top-left corner, on the Preferences page.
-struct Offset {
-    int x, y;
-};
 constexpr Offset kColorWell { 590, 105 };
 constexpr Offset kScreenChooser { 467, 475 };
-constexpr Offset kCloseButton { 13, 11 };
 // The tray menu with the schedule off ("Enable Now" hidden): "Disable Dusk Warden", "Preferences…", …
 constexpr const char* kChoosePreferences = "key Down Down Return";
 
@@ -64,21 +60,11 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(openTrayMenu());
         ASSERT_EQ(session.xdotool(kChoosePreferences), 0);
-        auto id = waitForWindow("Preferences");
-        ASSERT_TRUE(id) << program->output() << shoot("termination", "no-preferences");
-        int same = 0;
-        waitUntil([&] {
-            auto now = frameOf(*id);
-            same = now && window && *now == *window ? same + 1 : 0;
-            window = now;
-            return same >= 5;
-        });
-        ASSERT_TRUE(window);
+        window = mainWindow("Preferences");
+        ASSERT_TRUE(window) << program->output() << shoot("termination", "no-preferences");
         // The window on top of the tray's menu's remains: its parts take clicks from now on.
         ASSERT_TRUE(waitUntil([&] { return popUpMenus().empty(); }));
     }
-
-    void clickIn(Offset at) { click(window->x + at.x, window->y + at.y); }
 
     void open(Open what)
     {
@@ -87,17 +73,17 @@ protected:
             return openTrayMenu();
         case Open::ScreenChooser:
             ASSERT_NO_FATAL_FAILURE(openPreferences());
-            clickIn(kScreenChooser);
+            clickIn(*window, kScreenChooser);
             ASSERT_TRUE(waitForPopUpMenu()) << shoot("termination", "no-chooser");
             return;
         case Open::CloseNotice:
             ASSERT_NO_FATAL_FAILURE(openPreferences());
-            clickIn(kCloseButton);
+            clickIn(*window, kCloseButton);
             ASSERT_TRUE(waitForAlert()) << shoot("termination", "no-notice");
             return;
         case Open::ColorDialog:
             ASSERT_NO_FATAL_FAILURE(openPreferences());
-            clickIn(kColorWell);
+            clickIn(*window, kColorWell);
             ASSERT_TRUE(waitForWindow(kColorDialogTitle)) << shoot("termination", "no-colour-dialog");
             return;
         }
