@@ -80,6 +80,21 @@ protected:
         EXPECT_EQ(status, 0) << process.output();
     }
 
+    // Starts the program and waits until the point 300,500 changes from what it showed before:
+    // the tint is up. None when it does not start or the point never changes.
+    Process* startProgramAndWaitForTint(const std::vector<std::string>& extraEnvironment = {})
+    {
+        auto background = session->pixel(300, 500);
+        if (!background)
+            return nullptr;
+        auto* program = session->startProgram(true, extraEnvironment);
+        if (!program)
+            return nullptr;
+        bool tinted = waitUntil([&] { auto p = session->pixel(300, 500); return p && !isClose(*p, *background, 2); });
+        EXPECT_TRUE(tinted) << program->output();
+        return tinted ? program : nullptr;
+    }
+
     std::unique_ptr<WaylandSession> session;
 };
 
@@ -114,13 +129,10 @@ TEST_F(WaylandDisplayTest, OnSwayAnOutputAddedWhileRunningIsTintedAndScreensAreN
     ASSERT_NO_FATAL_FAILURE(start(Compositor::Sway));
     if (IsSkipped())
         return;
-    auto background = session->pixel(300, 500);
-    ASSERT_TRUE(background);
-    auto* program = session->startProgram();
+    // Without a tray the main window opens at start, over the first output: tinted too.
+    auto* program = startProgramAndWaitForTint();
     ASSERT_TRUE(program);
     Rgb seen;
-    // Without a tray the main window opens at start, over the first output: tinted too.
-    ASSERT_TRUE(waitUntil([&] { auto p = session->pixel(300, 500); return p && !isClose(*p, *background, 2); })) << program->output();
 
     // sway lays a new output to the right of the first.
     ASSERT_TRUE(session->swaymsg({ "create_output" }));
@@ -215,11 +227,8 @@ TEST_F(WaylandDisplayTest, OnSwayTheIdleProgramDoesNotWakeFor30Seconds)
     ASSERT_NO_FATAL_FAILURE(start(Compositor::Sway));
     if (IsSkipped())
         return;
-    auto background = session->pixel(300, 500);
-    ASSERT_TRUE(background);
-    auto* program = session->startProgram();
+    auto* program = startProgramAndWaitForTint();
     ASSERT_TRUE(program);
-    ASSERT_TRUE(waitUntil([&] { auto p = session->pixel(300, 500); return p && !isClose(*p, *background, 2); })) << program->output();
     // Let the start settle (the bus look-ups, the first frame's answers).
     std::this_thread::sleep_for(std::chrono::seconds(2));
     long before = wakeUps(*program);
@@ -268,12 +277,9 @@ TEST_F(WaylandDisplayTest, WhenSwayGoesAwayTheProgramEndsPlainly)
     ASSERT_NO_FATAL_FAILURE(start(Compositor::Sway));
     if (IsSkipped())
         return;
-    auto background = session->pixel(300, 500);
-    ASSERT_TRUE(background);
     // Qt (or our connection) ends the program from deep inside: what a leak check says then means nothing.
-    auto* program = session->startProgram(true, { "ASAN_OPTIONS=detect_leaks=0" });
+    auto* program = startProgramAndWaitForTint({ "ASAN_OPTIONS=detect_leaks=0" });
     ASSERT_TRUE(program);
-    ASSERT_TRUE(waitUntil([&] { auto p = session->pixel(300, 500); return p && !isClose(*p, *background, 2); })) << program->output();
     session->stopCompositor();
     auto status = program->waitForExit();
     ASSERT_TRUE(status) << program->output();
