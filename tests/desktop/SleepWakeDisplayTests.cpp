@@ -44,6 +44,8 @@ TEST_F(SleepWakeDisplayTest, WithoutASystemBusItIsSaidOnceAndNothingElseHappens)
 {
     auto* probe = session.startProbe();
     ASSERT_TRUE(probe);
+    // The sleep watcher starts in a turn after the first tinted frame: quit once it has looked.
+    EXPECT_TRUE(probe->waitForOutput(kNoBusLine)) << probe->output();
     probe->send("quit");
     EXPECT_EQ(probe->waitForExit(), 0) << probe->output();
     EXPECT_EQ(probe->count(kNoBusLine), 1u) << probe->output();
