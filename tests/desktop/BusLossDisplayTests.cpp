@@ -28,19 +28,7 @@ protected:
         return logind;
     }
 
-    // The program joins the system bus only after its first frame, and learns who owns logind's
-    // name a moment after it connects (again); a signal from a sender it does not know yet is
-    // dropped. So the stand-in says "sleep" until the tint goes (a second PrepareForSleep(true)
-    // changes nothing).
-    bool sleepUntilHeard(Process& logind)
-    {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            logind.send("sleep");
-            if (session.waitForPixel(640, 400, kWhite, 2, nullptr, std::chrono::milliseconds(250)))
-                return true;
-        }
-        return false;
-    }
+    bool sleepUntilHeard(Process& logind) { return session.sleepUntilHeard(logind, 640, 400, kWhite); }
 
     Rgb tint() const
     {

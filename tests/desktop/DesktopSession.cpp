@@ -709,6 +709,21 @@ bool DesktopSession::waitForPixel(int x, int y, const Rgb& expected, int toleran
     }, timeout);
 }
 
+bool DesktopSession::sleepUntilHeard(Process& logind, int x, int y, const Rgb& asleep) const
+{
+    if (!waitFor([&] {
+            auto value = pixel(x, y);
+            return value && !isClose(*value, asleep, 2);
+        }, kPatience))
+        return false;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        logind.send("sleep");
+        if (waitForPixel(x, y, asleep, 2, nullptr, std::chrono::milliseconds(250)))
+            return true;
+    }
+    return false;
+}
+
 std::filesystem::path DesktopSession::screenshot(const std::string& name)
 {
     auto path = m_directory / (name + ".png");

@@ -178,6 +178,12 @@ public:
     std::optional<Rgb> pixel(int x, int y) const;
     // Waits until the pixel is within `tolerance` of `expected`; `seen` gets the last value read.
     bool waitForPixel(int x, int y, const Rgb& expected, int tolerance = 2, Rgb* seen = nullptr, Milliseconds timeout = kPatience) const;
+    // Says "sleep" through logind's stand-in until the pixel turns `asleep`. The program joins the
+    // system bus only after its first frame and learns who owns logind's name a moment after, and
+    // drops a signal from a sender it does not know yet; a second PrepareForSleep(true) changes
+    // nothing. The pixel must first show something else: one that is `asleep` before the tint is
+    // painted would take an unheard sleep for a heard one.
+    bool sleepUntilHeard(Process& logind, int x, int y, const Rgb& asleep) const;
     // What the pointer looks like now (XFixes).
     std::optional<CursorImage> cursorImage() const;
     // Saves `import -window root` into the session folder and answers its path (for failures).

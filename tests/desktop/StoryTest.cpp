@@ -196,12 +196,7 @@ Process* StoryTest::startClient(const std::string& name, const std::vector<std::
 
 bool StoryTest::sleepUntilHeard(int x, int y, const Rgb& asleep)
 {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        m_logind->send("sleep");
-        if (session.waitForPixel(x, y, asleep, 2, nullptr, 250ms))
-            return true;
-    }
-    return false;
+    return session.sleepUntilHeard(*m_logind, x, y, asleep);
 }
 
 std::string StoryTest::capture(const std::vector<std::string>& argv)
