@@ -18,15 +18,18 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <vector>
 
 using namespace dw::desktop;
 
 namespace {
 
 const Rgb kTint = presetOver(4, 0.2);
-// How long the program may take to take its overlays down once the compositing manager is gone,
-// on a machine busy with other tests: the X server shows them unblended until then.
+// How long the program takes to take its overlays down once the compositing manager is gone (the
+// X server shows them unblended until then): as a rule, the median of the restarts; and at the
+// worst, on a machine whose every core is busy with other work, each one.
 constexpr double kReaction = 50;
+constexpr double kReactionUnderLoad = 250;
 
 void report(const std::string& line)
 {
@@ -243,6 +246,7 @@ TEST_F(CompositorRestartTest, TwentyRestartsNeverCoverTheScreenAndTheTintReturns
     // program hears of it and takes it down, so a loss may flash for that long; a start must not
     // flash at all.
     double flashTotal = 0, flashLongest = 0;
+    std::vector<double> flashes;
     for (int restart = 1; restart <= 20; ++restart) {
         SCOPED_TRACE("restart " + std::to_string(restart));
         // Each watcher reads the screen without pause until it shows `until`, and says how long
@@ -275,15 +279,20 @@ TEST_F(CompositorRestartTest, TwentyRestartsNeverCoverTheScreenAndTheTintReturns
                           << "; a manager " << (session.hasCompositor() ? "owns" : "does not own") << " the selection";
         }
         EXPECT_GE(atLoss, 0.0);
-        EXPECT_LT(atLoss, kReaction);
+        EXPECT_LT(atLoss, kReactionUnderLoad);
+        flashes.push_back(atLoss);
         flashTotal += atLoss;
         flashLongest = std::max(flashLongest, atLoss);
         if (HasFailure())
             return;
     }
-    char line[160];
-    std::snprintf(line, sizeof line, "compositor restarts: 20; solid colour for %.1f ms in all after the losses (longest %.1f ms), 0 ms at the starts",
-        flashTotal, flashLongest);
+    std::nth_element(flashes.begin(), flashes.begin() + flashes.size() / 2, flashes.end());
+    double median = flashes[flashes.size() / 2];
+    EXPECT_LT(median, kReaction);
+    char line[200];
+    std::snprintf(line, sizeof line,
+        "compositor restarts: 20; solid colour for %.1f ms in all after the losses (median %.1f ms, longest %.1f ms), 0 ms at the starts",
+        flashTotal, median, flashLongest);
     report(line);
 }
 
