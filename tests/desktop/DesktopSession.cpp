@@ -314,6 +314,12 @@ DesktopSession::DesktopSession(int width, int height)
 DesktopSession::~DesktopSession()
 {
     bool keep = ::testing::Test::HasFailure();
+    if (keep && m_display) {
+        // What the screen showed and which windows stood where when the test failed.
+        screenshot("at-failure");
+        if (auto tree = Process::start({ "xwininfo", "-root", "-tree" }, environment(), m_directory / "windows-at-failure.txt"))
+            tree->waitForExit();
+    }
     while (!m_clients.empty())
         m_clients.pop_back();
     m_systemBusDaemon.reset();
