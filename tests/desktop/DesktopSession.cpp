@@ -166,8 +166,16 @@ std::unique_ptr<Process> Process::start(const std::vector<std::string>& argv, co
         env.push_back(const_cast<char*>(e.c_str()));
     env.push_back(nullptr);
 
+    // A process group of its own, so that its end takes what it started with it (dbus-run-session
+    // leaves its bus daemon running when it is ended by a signal).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+
     pid_t pid = 0;
-    int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
+    int error = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), env.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(logFd);
     if (withInput)
@@ -218,14 +226,24 @@ void Process::terminate()
 {
     if (m_status)
         return;
-    ::kill(m_pid, SIGTERM);
+    // The process, and its group (unless it has left it).
+    auto signal = [this](int number) {
+        ::kill(m_pid, number);
+        ::kill(-m_pid, number);
+    };
+    signal(SIGTERM);
+    // Ended, but not reaped: until it is, no other process can take its group's number.
+    auto ended = [&] {
+        siginfo_t info {};
+        return ::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == m_pid;
+    };
     // A sanitized program checks for leaks on its way out, slowly on a busy machine.
-    if (waitForExit(10s))
-        return;
-    ::kill(m_pid, SIGKILL);
+    waitFor(ended, 10s);
+    // With what it started and left behind.
+    signal(SIGKILL);
     int status = 0;
     ::waitpid(m_pid, &status, 0);
-    m_status = 128 + SIGKILL;
+    m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::string Process::output() const
