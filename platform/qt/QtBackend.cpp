@@ -47,6 +47,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ranges>
+#include <utility>
 
 namespace ns::qt {
 
@@ -99,7 +100,11 @@ QtBackend::QtBackend(int argc, char** argv, bool tintFirst)
         m_afterFirstFrame.hold();
     // Windows draw text: measured with the font the painter draws.
     installQtFontMetrics();
-    installApplicationIcon();
+    // NOTE: decoding the icon's pictures takes longer than the overlays' requests: a launch
+    // installs it once its first frame has gone out (launchDidFinish).
+    m_iconPending = tintFirst;
+    if (!m_iconPending)
+        installApplicationIcon();
     installAccessibleViews();
     // NOTE: Qt ends the process itself when the X server goes away, after one warning of its own:
     // that warning is the last moment the program can say so in its own words.
@@ -184,6 +189,9 @@ void QtBackend::watchClock()
 void QtBackend::launchDidFinish()
 {
     flush();
+    // Before any window or tray icon is made: a launch without a tray reopens at once.
+    if (std::exchange(m_iconPending, false))
+        installApplicationIcon();
     m_afterFirstFrame.defer([this] { watchSleep(); });
     m_afterFirstFrame.begin(&prepareFonts);
 }

@@ -46,8 +46,8 @@ enum class WaylandOverlayMode;
 class QtBackend final : public Backend {
 public:
     // Starts Qt on the process's display. None, with a log line, when there is no display to start
-    // on. `argv` must outlive the backend (Qt keeps it). With `tintFirst` (a launch), the tray
-    // icons and the windows wait until launchDidFinish.
+    // on. `argv` must outlive the backend (Qt keeps it). With `tintFirst` (a launch), the program's
+    // icon, the tray icons and the windows wait until launchDidFinish.
     static std::unique_ptr<QtBackend> create(int argc, char** argv, bool tintFirst = false);
     ~QtBackend() override;
 
@@ -100,9 +100,9 @@ public:
     // Starts listening for sleep and wake on the system bus, once the window changes so far have
     // gone out: the first frame does not wait for the bus.
     void watchSleep();
-    // The launch is over and its tint goes out now. Then, in the turns that follow, what the tint
-    // did not need: the tray icons, the windows shown meanwhile, the sleep watcher, and last the
-    // font database. runApplication calls it once the launch has run.
+    // The launch is over and its tint goes out now; then the program's icon. In the turns that
+    // follow, what the tint did not need: the tray icons, the windows shown meanwhile, the sleep
+    // watcher, and last the font database. runApplication calls it once the launch has run.
     void launchDidFinish();
 
 private:
@@ -162,6 +162,8 @@ private:
     QtMessageHandler m_previousMessageHandler = nullptr;
     bool m_screenNoticePending = false;
     bool m_accessory = false;
+    // The program's icon waits for the launch's first frame.
+    bool m_iconPending = false;
     mutable std::map<std::string, std::uint32_t> m_displayNumbers;
     // The EDID record of each monitor, read for all at once after a screen change: screens() is
     // asked often.
