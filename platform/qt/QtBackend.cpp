@@ -101,10 +101,9 @@ QtBackend::QtBackend(int argc, char** argv, bool tintFirst)
     // Windows draw text: measured with the font the painter draws.
     installQtFontMetrics();
     // NOTE: decoding the icon's pictures takes longer than the overlays' requests: a launch
-    // installs it once its first frame has gone out (launchDidFinish).
-    m_iconPending = tintFirst;
-    if (!m_iconPending)
-        installApplicationIcon();
+    // installs it after its first frame, or before a window that shows it, if one comes sooner.
+    if (!tintFirst)
+        installIcon();
     installAccessibleViews();
     // NOTE: Qt ends the process itself when the X server goes away, after one warning of its own:
     // that warning is the last moment the program can say so in its own words.
@@ -189,11 +188,17 @@ void QtBackend::watchClock()
 void QtBackend::launchDidFinish()
 {
     flush();
-    // Before any window or tray icon is made: a launch without a tray reopens at once.
-    if (std::exchange(m_iconPending, false))
-        installApplicationIcon();
+    // NOTE: not in this turn: the X server and the compositing manager make the frame while this
+    // process waits; decoded at once after the flush, the icon held the frame back as before.
+    m_afterFirstFrame.defer([this] { installIcon(); });
     m_afterFirstFrame.defer([this] { watchSleep(); });
     m_afterFirstFrame.begin(&prepareFonts);
+}
+
+void QtBackend::installIcon()
+{
+    if (!std::exchange(m_iconInstalled, true))
+        installApplicationIcon();
 }
 
 void QtBackend::showAfterFirstFrame(Window& window)
@@ -351,6 +356,7 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
             return showAfterFirstFrame(window);
         // Made when the window first comes on screen; it reads everything else from the window then.
         if (it == m_topLevels.end() && window.isVisible()) {
+            installIcon();
             it = m_topLevels.emplace(window.windowNumber(), std::make_unique<TopLevelWindow>(std::static_pointer_cast<Window>(window.shared_from_this()), m_display)).first;
             it->second->setHiddenFromTaskbar(m_accessory);
         }
@@ -537,8 +543,10 @@ std::shared_ptr<MenuItem> QtBackend::trackMenu(Menu& menu, Point screenLocation,
 
 void QtBackend::showColorPanel(ColorPanelRequest request)
 {
-    if (!m_colorPanel)
+    if (!m_colorPanel) {
+        installIcon();
         m_colorPanel = std::make_unique<QtColorPanel>();
+    }
     m_colorPanel->show(std::move(request));
 }
 
@@ -558,6 +566,7 @@ void QtBackend::alertDidShow(Alert& alert)
         if (auto it = m_topLevels.find(parent->windowNumber()); it != m_topLevels.end())
             sheetParent = it->second.get();
     }
+    installIcon();
     m_alerts[window->windowNumber()] = std::make_unique<QtAlert>(alert, sheetParent);
 }
 

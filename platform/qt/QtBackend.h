@@ -100,8 +100,8 @@ public:
     // Starts listening for sleep and wake on the system bus, once the window changes so far have
     // gone out: the first frame does not wait for the bus.
     void watchSleep();
-    // The launch is over and its tint goes out now; then the program's icon. In the turns that
-    // follow, what the tint did not need: the tray icons, the windows shown meanwhile, the sleep
+    // The launch is over and its tint goes out now. Then, in the turns that follow, what the tint
+    // did not need: the tray icons, the program's icon, the windows shown meanwhile, the sleep
     // watcher, and last the font database. runApplication calls it once the launch has run.
     void launchDidFinish();
 
@@ -130,6 +130,9 @@ private:
     void dropTopLevel(std::uint64_t windowNumber);
     // A window ordered in before the first frame went out gets its real window after it.
     void showAfterFirstFrame(Window&);
+    // The program's icon, once: a launch's waits for its first frame, unless a window that shows
+    // it comes first.
+    void installIcon();
 
     // NOTE: declared first, destroyed last: everything below needs the application alive.
     int m_argc;
@@ -162,8 +165,7 @@ private:
     QtMessageHandler m_previousMessageHandler = nullptr;
     bool m_screenNoticePending = false;
     bool m_accessory = false;
-    // The program's icon waits for the launch's first frame.
-    bool m_iconPending = false;
+    bool m_iconInstalled = false;
     mutable std::map<std::string, std::uint32_t> m_displayNumbers;
     // The EDID record of each monitor, read for all at once after a screen change: screens() is
     // asked often.
