@@ -664,11 +664,17 @@ int runApplication(int argc, char** argv, std::function<void()> didFinishLaunchi
     if (didFinishLaunching)
         RunLoop::main().async(std::move(didFinishLaunching));
     RunLoop::main().async([] {
-        if (auto* backend = QtBackend::active())
-            backend->launchDidFinish();
+        auto* backend = QtBackend::active();
+        if (!backend)
+            return;
         // Nowhere to click: the program must not stay out of reach behind an icon nobody sees.
-        if (!StatusBar::systemStatusBar()->statusItems().empty() && !Backend::current().isStatusBarAvailable())
-            Application::sharedApplication()->reopen();
+        // NOTE: after the first frame, before the launch's later steps: the window that opens
+        // then does not hold the tint back.
+        backend->deferAfterFirstFrame([] {
+            if (!StatusBar::systemStatusBar()->statusItems().empty() && !Backend::current().isStatusBarAvailable())
+                Application::sharedApplication()->reopen();
+        });
+        backend->launchDidFinish();
     });
     RunLoop::main().run();
     UserDefaults::synchronizeStandardUserDefaults();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <QtGlobal>
 
@@ -104,6 +105,8 @@ public:
     // did not need: the tray icons, the program's icon, the windows shown meanwhile, the sleep
     // watcher, and last the font database. runApplication calls it once the launch has run.
     void launchDidFinish();
+    // A step for the turns after the first frame (AfterFirstFrame); at once without a launch.
+    void deferAfterFirstFrame(std::function<void()> step) { m_afterFirstFrame.defer(std::move(step)); }
 
 private:
     // How the overlays are shown: WaylandTint's choice in a Wayland session, X11 windows elsewhere.
