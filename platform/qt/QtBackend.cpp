@@ -47,6 +47,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ranges>
+#include <utility>
 
 namespace ns::qt {
 
@@ -99,7 +100,10 @@ QtBackend::QtBackend(int argc, char** argv, bool tintFirst)
         m_afterFirstFrame.hold();
     // Windows draw text: measured with the font the painter draws.
     installQtFontMetrics();
-    installApplicationIcon();
+    // NOTE: decoding the icon's pictures takes longer than the overlays' requests: a launch
+    // installs it after its first frame, or before a window that shows it, if one comes sooner.
+    if (!tintFirst)
+        installIcon();
     installAccessibleViews();
     // NOTE: Qt ends the process itself when the X server goes away, after one warning of its own:
     // that warning is the last moment the program can say so in its own words.
@@ -184,8 +188,17 @@ void QtBackend::watchClock()
 void QtBackend::launchDidFinish()
 {
     flush();
+    // NOTE: not in this turn: the X server and the compositing manager make the frame while this
+    // process waits; decoded at once after the flush, the icon held the frame back as before.
+    m_afterFirstFrame.defer([this] { installIcon(); });
     m_afterFirstFrame.defer([this] { watchSleep(); });
     m_afterFirstFrame.begin(&prepareFonts);
+}
+
+void QtBackend::installIcon()
+{
+    if (!std::exchange(m_iconInstalled, true))
+        installApplicationIcon();
 }
 
 void QtBackend::showAfterFirstFrame(Window& window)
@@ -343,6 +356,7 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
             return showAfterFirstFrame(window);
         // Made when the window first comes on screen; it reads everything else from the window then.
         if (it == m_topLevels.end() && window.isVisible()) {
+            installIcon();
             it = m_topLevels.emplace(window.windowNumber(), std::make_unique<TopLevelWindow>(std::static_pointer_cast<Window>(window.shared_from_this()), m_display)).first;
             it->second->setHiddenFromTaskbar(m_accessory);
         }
@@ -529,8 +543,10 @@ std::shared_ptr<MenuItem> QtBackend::trackMenu(Menu& menu, Point screenLocation,
 
 void QtBackend::showColorPanel(ColorPanelRequest request)
 {
-    if (!m_colorPanel)
+    if (!m_colorPanel) {
+        installIcon();
         m_colorPanel = std::make_unique<QtColorPanel>();
+    }
     m_colorPanel->show(std::move(request));
 }
 
@@ -550,6 +566,7 @@ void QtBackend::alertDidShow(Alert& alert)
         if (auto it = m_topLevels.find(parent->windowNumber()); it != m_topLevels.end())
             sheetParent = it->second.get();
     }
+    installIcon();
     m_alerts[window->windowNumber()] = std::make_unique<QtAlert>(alert, sheetParent);
 }
 
@@ -647,11 +664,17 @@ int runApplication(int argc, char** argv, std::function<void()> didFinishLaunchi
     if (didFinishLaunching)
         RunLoop::main().async(std::move(didFinishLaunching));
     RunLoop::main().async([] {
-        if (auto* backend = QtBackend::active())
-            backend->launchDidFinish();
+        auto* backend = QtBackend::active();
+        if (!backend)
+            return;
         // Nowhere to click: the program must not stay out of reach behind an icon nobody sees.
-        if (!StatusBar::systemStatusBar()->statusItems().empty() && !Backend::current().isStatusBarAvailable())
-            Application::sharedApplication()->reopen();
+        // NOTE: after the first frame, before the launch's later steps: the window that opens
+        // then does not hold the tint back.
+        backend->deferAfterFirstFrame([] {
+            if (!StatusBar::systemStatusBar()->statusItems().empty() && !Backend::current().isStatusBarAvailable())
+                Application::sharedApplication()->reopen();
+        });
+        backend->launchDidFinish();
     });
     RunLoop::main().run();
     UserDefaults::synchronizeStandardUserDefaults();

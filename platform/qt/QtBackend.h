@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <QtGlobal>
 
@@ -46,8 +47,8 @@ enum class WaylandOverlayMode;
 class QtBackend final : public Backend {
 public:
     // Starts Qt on the process's display. None, with a log line, when there is no display to start
-    // on. `argv` must outlive the backend (Qt keeps it). With `tintFirst` (a launch), the tray
-    // icons and the windows wait until launchDidFinish.
+    // on. `argv` must outlive the backend (Qt keeps it). With `tintFirst` (a launch), the program's
+    // icon, the tray icons and the windows wait until launchDidFinish.
     static std::unique_ptr<QtBackend> create(int argc, char** argv, bool tintFirst = false);
     ~QtBackend() override;
 
@@ -101,9 +102,11 @@ public:
     // gone out: the first frame does not wait for the bus.
     void watchSleep();
     // The launch is over and its tint goes out now. Then, in the turns that follow, what the tint
-    // did not need: the tray icons, the windows shown meanwhile, the sleep watcher, and last the
-    // font database. runApplication calls it once the launch has run.
+    // did not need: the tray icons, the program's icon, the windows shown meanwhile, the sleep
+    // watcher, and last the font database. runApplication calls it once the launch has run.
     void launchDidFinish();
+    // A step for the turns after the first frame (AfterFirstFrame); at once without a launch.
+    void deferAfterFirstFrame(std::function<void()> step) { m_afterFirstFrame.defer(std::move(step)); }
 
 private:
     // How the overlays are shown: WaylandTint's choice in a Wayland session, X11 windows elsewhere.
@@ -130,6 +133,9 @@ private:
     void dropTopLevel(std::uint64_t windowNumber);
     // A window ordered in before the first frame went out gets its real window after it.
     void showAfterFirstFrame(Window&);
+    // The program's icon, once: a launch's waits for its first frame, unless a window that shows
+    // it comes first.
+    void installIcon();
 
     // NOTE: declared first, destroyed last: everything below needs the application alive.
     int m_argc;
@@ -162,6 +168,7 @@ private:
     QtMessageHandler m_previousMessageHandler = nullptr;
     bool m_screenNoticePending = false;
     bool m_accessory = false;
+    bool m_iconInstalled = false;
     mutable std::map<std::string, std::uint32_t> m_displayNumbers;
     // The EDID record of each monitor, read for all at once after a screen change: screens() is
     // asked often.
