@@ -34,7 +34,16 @@ test-asan: build-asan
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(TEST_JOBS)
 
-test: test-normal test-asan
+# The sanitizer build compiles while the normal build's tests run (they mostly wait), its output in
+# $(BUILD_ASAN)/build.log, shown when it fails; then its tests run, whatever the first ones gave.
+test: build $(BUILD_ASAN)/build.ninja
+	@cmake --build $(BUILD_ASAN) -j $(JOBS) >$(BUILD_ASAN)/build.log 2>&1 & asan=$$!; \
+	status=0; \
+	$(MAKE) --no-print-directory test-normal || status=1; \
+	if ! wait $$asan; then tail -n 60 $(BUILD_ASAN)/build.log; exit 1; fi; \
+	echo "The sanitizer build: see $(BUILD_ASAN)/build.log"; \
+	$(MAKE) --no-print-directory test-asan || status=1; \
+	exit $$status
 
 # The program and the helper that shows the picture under it on a virtual display; not the tests.
 run: deps $(BUILD)/build.ninja
