@@ -86,28 +86,23 @@ bool OverlayStacking::nativeEventFilter(const QByteArray& eventType, void* messa
     if (!m_listening || eventType != "xcb_generic_event_t")
         return false;
     auto* event = static_cast<const xcb_generic_event_t*>(message);
-    // The event and the window it tells of sit at the same offsets in every structure notice.
-    auto* notice = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
     switch (event->response_type & 0x7F) {
     case XCB_MAP_NOTIFY:
-    case XCB_CONFIGURE_NOTIFY:
-    case XCB_CIRCULATE_NOTIFY:
-        if (notice->event == m_root && notice->window != m_root)
+        if (reinterpret_cast<const xcb_map_notify_event_t*>(event)->event == m_root)
             scheduleLook();
         break;
-    case XCB_UNMAP_NOTIFY:
-    case XCB_DESTROY_NOTIFY:
-    case XCB_REPARENT_NOTIFY:
-    case XCB_GRAVITY_NOTIFY:
+    case XCB_CONFIGURE_NOTIFY:
+        if (reinterpret_cast<const xcb_configure_notify_event_t*>(event)->event == m_root)
+            scheduleLook();
+        break;
+    case XCB_CIRCULATE_NOTIFY:
+        if (reinterpret_cast<const xcb_circulate_notify_event_t*>(event)->event == m_root)
+            scheduleLook();
         break;
     default:
-        return false;
+        break;
     }
-    // NOTE: what the root's children do reaches Qt's connection only because we asked for it, and
-    // Qt reads a root-level configure notice as a possible change of monitors: it would query
-    // every screen again (a dozen round trips, the EDIDs included) at each raise or move of any
-    // window. Those notices stop here; the root's own ones go on to Qt.
-    return notice->event == m_root && notice->window != m_root;
+    return false;
 }
 
 void OverlayStacking::scheduleLook()
