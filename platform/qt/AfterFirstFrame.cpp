@@ -1,12 +1,9 @@
 #include <platform/qt/AfterFirstFrame.h>
 
 #include <platform/foundation/RunLoop.h>
+#include <platform/qt/QtMenu.h>
 
-#include <QApplication>
 #include <QFontDatabase>
-#include <QFontMetricsF>
-#include <QImage>
-#include <QPainter>
 
 #include <cstdint>
 
@@ -71,14 +68,8 @@ void AfterFirstFrame::runNext(const std::shared_ptr<State>& state)
 void prepareFonts()
 {
     QFontDatabase::families();
-    // A menu's text, measured and drawn once: the face is open and its glyphs rendered.
-    QFont font = QApplication::font("QMenu");
-    QImage scratch(64, 16, QImage::Format_ARGB32_Premultiplied);
-    scratch.fill(Qt::transparent);
-    QPainter painter(&scratch);
-    painter.setFont(font);
-    painter.drawText(QPointF(0, 12), QStringLiteral("Preferences…"));
-    QFontMetricsF(font).horizontalAdvance(QStringLiteral("Quit"));
+    // A menu measured and drawn once: the face is open, its glyphs rendered, the style polished.
+    prepareMenus();
 }
 
 }

@@ -33,8 +33,8 @@ private:
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
-// Builds the font database and opens the interface's font, so that the first menu or window
-// drawn with text does not wait for fontconfig.
+// Builds the font database and draws a menu off screen (prepareMenus), so that the first menu or
+// window drawn with text waits neither for fontconfig nor for the style.
 void prepareFonts();
 
 }

@@ -122,7 +122,16 @@ void blurAlpha(QImage& mask, int radius)
 PainterContext::PainterContext(QPainter& painter, double height)
     : m_painter(painter)
     , m_flip(1, 0, 0, -1, 0, height)
+    , m_cameClipped(painter.hasClipping())
 {
+    if (!m_cameClipped)
+        m_painter.save();
+}
+
+PainterContext::~PainterContext()
+{
+    if (!m_cameClipped)
+        m_painter.restore();
 }
 
 QImage PainterContext::render(Size size, double scale, const std::function<void(GraphicsContext&)>& draw)
@@ -144,14 +153,16 @@ QTransform PainterContext::toDevice() const
     return qtTransform(state().transform) * m_flip;
 }
 
-void PainterContext::setUp(QPainter& painter, const QTransform& base) const
+void PainterContext::setUp(QPainter& painter, const QTransform& base, bool replaceClip) const
 {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setOpacity(state().alpha);
     if (auto clip = state().clip) {
         painter.setTransform(m_flip * base);
-        painter.setClipRect(QRectF(clip->minX(), clip->minY(), clip->width(), clip->height()), Qt::IntersectClip);
+        painter.setClipRect(QRectF(clip->minX(), clip->minY(), clip->width(), clip->height()), replaceClip ? Qt::ReplaceClip : Qt::IntersectClip);
+    } else if (replaceClip) {
+        painter.setClipping(false);
     }
     for (auto& path : state().clipPaths) {
         painter.setTransform(m_flip * base);
@@ -163,6 +174,11 @@ void PainterContext::setUp(QPainter& painter, const QTransform& base) const
 void PainterContext::paint(const std::function<void(QPainter&, const QTransform& base)>& draw)
 {
     const auto& shadow = state().shadow;
+    if (!shadow && !m_cameClipped) {
+        setUp(m_painter, QTransform(), true);
+        draw(m_painter, QTransform());
+        return;
+    }
     if (!shadow) {
         m_painter.save();
         setUp(m_painter, QTransform());
@@ -216,7 +232,7 @@ void PainterContext::paint(const std::function<void(QPainter&, const QTransform&
     cast.setDevicePixelRatio(scale);
 
     m_painter.save();
-    setUp(m_painter, QTransform());
+    setUp(m_painter, QTransform(), !m_cameClipped);
     m_painter.resetTransform();
     m_painter.drawImage(topLeft + QPointF(shadow->offset.width, -shadow->offset.height), cast);
     m_painter.drawImage(topLeft, layer);

@@ -23,6 +23,9 @@ public:
     // and keeps the clip it came with (the part of a window being repainted), within which the
     // context's own clip applies.
     PainterContext(QPainter&, double height);
+    ~PainterContext() override;
+    PainterContext(const PainterContext&) = delete;
+    PainterContext& operator=(const PainterContext&) = delete;
 
     // A transparent picture `size` points large at `scale` pixels a point, drawn by `draw` with
     // this context current.
@@ -41,13 +44,17 @@ private:
     // a layer first and lays the layer's blurred shadow under it. `base` maps the device's logical
     // coordinates to the painter's: what `draw` draws upright it draws through `base` alone.
     void paint(const std::function<void(QPainter&, const QTransform& base)>& draw);
-    void setUp(QPainter&, const QTransform& base) const;
+    // `replaceClip`: the state's clip replaces the painter's (which came with none).
+    void setUp(QPainter&, const QTransform& base, bool replaceClip = false) const;
     // From the current coordinates to the device's logical ones (y down).
     QTransform toDevice() const;
     const QImage& pixelsOf(const Image&);
 
     QPainter& m_painter;
     QTransform m_flip;
+    // NOTE: a painter that came with no clip is saved once, and each operation sets the whole
+    // state on it: saving and restoring it around each operation costs more than the operation.
+    bool m_cameClipped;
     std::map<std::string, QImage> m_images;
 };
 

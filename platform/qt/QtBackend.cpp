@@ -85,6 +85,7 @@ std::unique_ptr<QtBackend> QtBackend::create(int argc, char** argv, bool tintFir
         log(kNoDisplay);
         return nullptr;
     }
+    PixelsThroughTheConnection transport;
     return std::unique_ptr<QtBackend>(new QtBackend(argc, argv, tintFirst));
 }
 
@@ -375,6 +376,7 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
     if (overlayMode() == WaylandOverlayMode::Hidden)
         return;
     auto& overlay = m_overlays[window.windowNumber()];
+    bool wasShown = overlay && overlay->isVisible();
     // NOTE: Qt does not give a shown window its input back when the flag is cleared, so a change
     // of the setting gets a new window, made with the right flags from the start.
     bool replaced = !overlay || overlay->passesClicks() != window.ignoresMouseEvents();
@@ -389,8 +391,22 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
     showOrHide(*overlay);
     // NOTE: an overlay that goes leaves the others' order as it was: no restack, whose raises the
     // X server would answer with events that wake the program at the end of every fade out.
-    if (replaced || ((change == WindowChange::Ordering || change == WindowChange::Level) && overlay->isVisible()))
+    // An overlay ordered front where it already was (the engine orders its panels front at each
+    // change of the tint, a slider's every step) leaves the X stacking alone: the stacking
+    // watcher keeps the overlays above whatever came over them since.
+    bool reordered = change == WindowChange::Ordering || change == WindowChange::Level;
+    if (reordered && wasShown && !replaced && stackedOrder() == m_stackedOrder)
+        return;
+    if (replaced || (reordered && overlay->isVisible()))
         restack();
+}
+
+std::vector<std::uint64_t> QtBackend::stackedOrder()
+{
+    std::vector<std::uint64_t> numbers;
+    for (auto& window : Window::orderedWindows())
+        numbers.push_back(window->windowNumber());
+    return numbers;
 }
 
 void QtBackend::displayWindow(Window& window)
@@ -634,6 +650,7 @@ void QtBackend::handleQtMessage(QtMsgType type, const QMessageLogContext& contex
 
 void QtBackend::restack()
 {
+    m_stackedOrder = stackedOrder();
     auto windows = Window::orderedWindows();
     for (auto& window : windows | std::views::reverse) {
         if (auto it = m_overlays.find(window->windowNumber()); it != m_overlays.end())

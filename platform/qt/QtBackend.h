@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QtGlobal>
 
@@ -121,6 +122,8 @@ private:
     void setCompositing(bool);
     void showOrHide(OverlayWindow&);
     void restack();
+    // ns's windows front to back.
+    static std::vector<std::uint64_t> stackedOrder();
     static void handleQtMessage(QtMsgType, const QMessageLogContext&, const QString&);
     void flush();
     // Follows steps of the wall clock and changes of the system's time zone (ClockWatcher,
@@ -153,6 +156,8 @@ private:
     // Keeps the overlays above every other window (none off X11).
     std::unique_ptr<OverlayStacking> m_overlayStacking;
     std::map<std::uint64_t, std::unique_ptr<TopLevelWindow>> m_topLevels;
+    // The order of ns's windows that restack() last gave the X server.
+    std::vector<std::uint64_t> m_stackedOrder;
     // By the number of the alert's own window, which the dialog shows in its place.
     std::map<std::uint64_t, std::unique_ptr<QtAlert>> m_alerts;
     std::unique_ptr<QtColorPanel> m_colorPanel;

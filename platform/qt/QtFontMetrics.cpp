@@ -19,8 +19,11 @@ QFont QtFontMetrics::qtFont(const Font& font)
 
 FontMetrics QtFontMetrics::metricsOf(const Font& font) const
 {
+    auto key = std::make_tuple(font.family, font.pointSize, font.bold);
+    if (auto known = m_metrics.find(key); known != m_metrics.end())
+        return known->second;
     QFontMetricsF metrics(qtFont(font));
-    return { metrics.ascent(), metrics.descent(), metrics.leading() };
+    return m_metrics[std::move(key)] = { metrics.ascent(), metrics.descent(), metrics.leading() };
 }
 
 double QtFontMetrics::widthOf(const std::string& text, const Font& font) const

@@ -5,6 +5,7 @@
 #include <platform/ui/MenuItem.h>
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 
 #include <cmath>
@@ -73,6 +74,21 @@ std::shared_ptr<MenuItem> trackMenu(Menu& menu, QPoint corner, bool upward)
         return nullptr;
     }
     return chosen;
+}
+
+void prepareMenus()
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("Preferences…"));
+    menu.addSeparator();
+    auto* checked = menu.addAction(QStringLiteral("Quit"));
+    checked->setCheckable(true);
+    checked->setChecked(true);
+    menu.addAction(QStringLiteral("Disabled"))->setEnabled(false);
+    menu.ensurePolished();
+    QImage picture(menu.sizeHint(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    menu.render(&picture);
 }
 
 }

@@ -18,4 +18,8 @@ namespace ns::qt {
 // menu is at least the menu's minimum width wide.
 std::shared_ptr<MenuItem> trackMenu(Menu& menu, QPoint corner, bool upward);
 
+// Lays out and draws a menu once, off screen and never shown: the style, its palette and the menu
+// font's glyphs are then ready for the first menu a person opens.
+void prepareMenus();
+
 }

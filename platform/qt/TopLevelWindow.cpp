@@ -55,6 +55,26 @@ constexpr int kNoSizeLimit = (1 << 24) - 1;
 
 }
 
+namespace {
+
+constexpr const char* kNoSharedMemory = "QT_XCB_NO_MITSHM";
+
+}
+
+PixelsThroughTheConnection::PixelsThroughTheConnection()
+    : m_set(!qEnvironmentVariableIsSet(kNoSharedMemory))
+{
+    if (m_set)
+        qputenv(kNoSharedMemory, "1");
+}
+
+PixelsThroughTheConnection::~PixelsThroughTheConnection()
+{
+    // Programs started from here (the web browser) keep their own way.
+    if (m_set)
+        qunsetenv(kNoSharedMemory);
+}
+
 TopLevelWindow::TopLevelWindow(const std::shared_ptr<ns::Window>& window, _XDisplay* display)
     : m_window(window)
     , m_display(display)
@@ -175,6 +195,12 @@ void TopLevelWindow::display(ns::Window& window)
     ++m_paintCount;
     m_lastPainted = region;
     flush(region);
+}
+
+QImage TopLevelWindow::pixels() const
+{
+    auto* device = m_backingStore->paintDevice();
+    return device && device->devType() == QInternal::Image ? static_cast<const QImage&>(*device).copy() : QImage();
 }
 
 void TopLevelWindow::flush(const QRegion& region)

@@ -4,6 +4,7 @@
 #include <platform/foundation/Geometry.h>
 
 #include <QPointF>
+#include <QImage>
 #include <QRect>
 #include <QRegion>
 #include <QWindow>
@@ -21,6 +22,21 @@ class Window;
 }
 
 namespace ns::qt {
+
+// While one lives, an X connection that Qt opens sends the backing stores' pixels through the
+// connection rather than in shared memory, and the environment is as it was once it goes. NOTE:
+// with shared memory Qt waits for the X server (a round trip) before it paints where the last
+// flush went, as each step of a drag does; a part redrawn is a few thousand pixels.
+class PixelsThroughTheConnection final {
+public:
+    PixelsThroughTheConnection();
+    ~PixelsThroughTheConnection();
+    PixelsThroughTheConnection(const PixelsThroughTheConnection&) = delete;
+    PixelsThroughTheConnection& operator=(const PixelsThroughTheConnection&) = delete;
+
+private:
+    bool m_set = false;
+};
 
 // A Qt window of ours with this property set true is a panel: focus moving to it leaves the ns
 // window that had it key.
@@ -65,6 +81,8 @@ public:
     std::uint64_t paintCount() const { return m_paintCount; }
     QRegion lastPaintedRegion() const { return m_lastPainted; }
     const QBackingStore& backingStore() const { return *m_backingStore; }
+    // A copy of what the backing store holds; none where its pixels are no image.
+    QImage pixels() const;
 
     // Where a press may resize a resizable window from, in points from its edges.
     static constexpr double ResizeMargin = 4;

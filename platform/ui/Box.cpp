@@ -35,9 +35,16 @@ void Box::drawRect(Rect dirtyRect)
     if (!context)
         return;
     Rect border = borderRect();
-    auto path = BezierPath::roundedRect(makeRect(border.minX() + 0.5, border.minY() + 0.5, border.width() - 1, border.height() - 1), 6, 6);
-    path.setLineWidth(1);
     context->setFillColor(Color::calibratedWhite(0, 0.04));
+    // Inside its 1-point border the box is its fill alone: a part redrawn there (a slider's knob
+    // moving) is filled as a rectangle, with no rounded outline filled and stroked around the
+    // clip; a point wider on each side, so that the clip alone makes the part's edges.
+    if (Rect widened = insetRect(dirtyRect, -1, -1); rectLiesInsideRoundedRect(widened, insetRect(border, 1, 1), CornerRadius)) {
+        context->fillRect(widened);
+        return;
+    }
+    auto path = BezierPath::roundedRect(makeRect(border.minX() + 0.5, border.minY() + 0.5, border.width() - 1, border.height() - 1), CornerRadius, CornerRadius);
+    path.setLineWidth(1);
     context->fillPath(path);
     context->setStrokeColor(Color::calibratedWhite(0, 0.15));
     context->strokePath(path);

@@ -24,6 +24,8 @@ public:
     bool setInterfaceProperty(const std::string& name, const std::string& text) override;
 
 private:
+    static constexpr double CornerRadius = 6;
+
     std::string m_title;
 };
 

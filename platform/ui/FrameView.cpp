@@ -34,16 +34,18 @@ Rect FrameView::titleBarRect() const
     return makeRect(0, b.height() - height, b.width(), height);
 }
 
-void FrameView::drawRect(Rect)
+void FrameView::drawRect(Rect dirtyRect)
 {
     auto w = window();
     auto context = GraphicsContext::current();
     if (!w || !context)
         return;
     context->setFillColor(w->backgroundColor() ? w->backgroundColor() : palette().background);
-    context->fillRect(bounds());
+    // Only around the part redrawn: the clip makes its edges.
+    context->fillRect(intersectionRect(bounds(), insetRect(dirtyRect, -1, -1)));
     Rect bar = titleBarRect();
-    if (isEmptyRect(bar))
+    // A part redrawn below the title bar lays out no title.
+    if (isEmptyRect(intersectionRect(bar, dirtyRect)))
         return;
     if (!w->titlebarAppearsTransparent()) {
         context->setFillColor(palette().titleBar);

@@ -36,8 +36,18 @@ void Slider::setDoubleValue(double value)
     value = std::clamp(value, m_minValue, m_maxValue);
     if (value == m_value)
         return;
+    double before = knobCentre().x;
     m_value = value;
-    setNeedsDisplay(true);
+    double after = knobCentre().x;
+    if (!std::isfinite(before)) {
+        setNeedsDisplay(true);
+        return;
+    }
+    // Only the band the knob sweeps changes (the track's filled part ends under the knob): both
+    // places of the knob, and a point beyond them for its antialiased edge.
+    double reach = KnobDiameter / 2 + 1;
+    double from = std::min(before, after) - reach;
+    setNeedsDisplayInRect(makeRect(from, 0, std::max(before, after) + reach - from, bounds().height()));
 }
 
 Point Slider::knobCentre() const

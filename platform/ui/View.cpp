@@ -44,6 +44,12 @@ bool pointInRect(Point p, Rect r)
     return p.x >= r.minX() && p.x < r.maxX() && p.y >= r.minY() && p.y < r.maxY();
 }
 
+bool rectLiesInsideRoundedRect(Rect inner, Rect rect, double radius)
+{
+    auto within = [&](Rect r) { return inner.minX() >= r.minX() && inner.maxX() <= r.maxX() && inner.minY() >= r.minY() && inner.maxY() <= r.maxY(); };
+    return within(insetRect(rect, radius, 0)) || within(insetRect(rect, 0, radius));
+}
+
 namespace {
 
 AffineTransform inverted(const AffineTransform& t)
@@ -402,10 +408,11 @@ void View::drawTree(Rect rectInSelf)
     m_walkIndex = outerWalk;
     if (--m_walkingSubviews == 0)
         m_removedWhileWalked.clear();
-    for (auto& subview : m_subviews) {
-        if (subview->isFirstResponder() && subview->canBecomeKeyView())
-            drawFocusRing(*subview, rectInSelf);
-    }
+    // The focused view's ring, drawn by its superview over its siblings.
+    auto w = window();
+    auto focused = w ? std::dynamic_pointer_cast<View>(w->firstResponder()) : nullptr;
+    if (focused && focused->superview().get() == this && focused->canBecomeKeyView())
+        drawFocusRing(*focused, rectInSelf);
     if (rounded || faded)
         context->restoreGraphicsState();
 }
@@ -419,7 +426,7 @@ bool View::isFirstResponder() const
 BezierPath View::focusRingPath() const
 {
     double half = FocusRingWidth / 2;
-    return BezierPath::roundedRect(insetRect(bounds(), -half, -half), 4 + half, 4 + half);
+    return BezierPath::roundedRect(insetRect(bounds(), -half, -half), FocusRingCornerRadius + half, FocusRingCornerRadius + half);
 }
 
 Rect View::focusRingFrame() const
@@ -436,6 +443,12 @@ void View::drawFocusRing(const View& subview, Rect rectInSelf) const
     if (!w || !w->isKeyWindow() || !context || subview.isHiddenOrHasHiddenAncestor())
         return;
     BezierPath ring = subview.focusRingPath();
+    // The base ring's inner edge is the view's outline with rounded corners: a part redrawn inside
+    // it (a slider's knob moving) shows nothing of the ring, which then is not stroked at all. A
+    // point more at the corners for the curves' flattening.
+    Rect outline = transformedRect(subview.transformToSuperview(), subview.bounds());
+    if (ring == subview.View::focusRingPath() && rectLiesInsideRoundedRect(rectInSelf, outline, FocusRingCornerRadius + 1))
+        return;
     ring.setLineWidth(FocusRingWidth);
     context->saveGraphicsState();
     context->clipToRect(rectInSelf);

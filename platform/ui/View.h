@@ -174,6 +174,8 @@ public:
     // slightly rounded corners.
     virtual BezierPath focusRingPath() const;
     static constexpr double FocusRingWidth = 2;
+    // The base ring's corners, along its inner edge.
+    static constexpr double FocusRingCornerRadius = 4;
     // The part of the superview that the ring covers, in the superview's coordinates.
     Rect focusRingFrame() const;
 
@@ -244,5 +246,8 @@ bool isEmptyRect(Rect r);
 bool pointInRect(Point p, Rect r);
 // Smaller by dx on the left and right and by dy at the bottom and top (larger for negative values).
 constexpr Rect insetRect(Rect r, double dx, double dy) { return makeRect(r.minX() + dx, r.minY() + dy, r.width() - 2 * dx, r.height() - 2 * dy); }
+// Whether `inner` lies inside `rect` with its corners rounded by `radius`, the whole square of
+// each corner counted outside.
+bool rectLiesInsideRoundedRect(Rect inner, Rect rect, double radius);
 
 }

@@ -483,11 +483,13 @@ bool Window::makeFirstResponder(const std::shared_ptr<Responder>& responder)
 
 namespace {
 
-void collectViews(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<View>>& views)
+// The views with tracking areas, back to front.
+void collectTracked(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<View>>& views)
 {
-    views.push_back(view);
+    if (!view->trackingAreas().empty())
+        views.push_back(view);
     for (auto& subview : view->subviews())
-        collectViews(subview, views);
+        collectTracked(subview, views);
 }
 
 }
@@ -498,13 +500,12 @@ void Window::trackPointer(const Event& event)
     std::optional<Point> location = event.locationInWindow();
     if (event.type() == EventType::MouseExited)
         location.reset();
-    // Back to front, so the last cursor rectangle found is the frontmost.
+    // NOTE: the views are gathered before any owner is told: one told of entering or leaving
+    // may change the tree.
     std::vector<std::shared_ptr<View>> views;
-    collectViews(frameView(), views);
+    collectTracked(frameView(), views);
 
     for (auto& view : views) {
-        if (view->trackingAreas().empty())
-            continue;
         // NOTE: copied: an owner told of entering or leaving may add or remove areas.
         auto areas = view->trackingAreas();
         for (auto& area : areas) {
@@ -530,22 +531,33 @@ void Window::trackPointer(const Event& event)
         return;
     std::optional<CursorRectHit> hit;
     CursorRef cursor;
-    for (auto& view : views) {
+    // Back to front, so the last cursor rectangle found is the frontmost; a hidden view hides its
+    // subviews' rectangles.
+    auto visit = [&](auto& self, const std::shared_ptr<View>& view, bool hiddenAbove) -> void {
         view->discardCursorRects();
-        if (view->isHiddenOrHasHiddenAncestor())
-            continue;
-        view->resetCursorRects();
-        if (!location || view->cursorRects().empty())
-            continue;
-        Point point = view->convertPointFromView(*location, nullptr);
-        Rect visible = view->visibleRect();
-        for (auto& cursorRect : view->cursorRects()) {
-            if (pointInRect(point, intersectionRect(cursorRect.rect, visible))) {
-                hit = CursorRectHit { view, cursorRect.rect };
-                cursor = cursorRect.cursor;
+        bool hidden = hiddenAbove || view->isHidden();
+        if (!hidden) {
+            view->resetCursorRects();
+            if (location && !view->cursorRects().empty()) {
+                Point point = view->convertPointFromView(*location, nullptr);
+                std::optional<Rect> visible;
+                for (auto& cursorRect : view->cursorRects()) {
+                    if (!pointInRect(point, cursorRect.rect))
+                        continue;
+                    if (!visible)
+                        visible = view->visibleRect();
+                    if (pointInRect(point, *visible)) {
+                        hit = CursorRectHit { view, cursorRect.rect };
+                        cursor = cursorRect.cursor;
+                    }
+                }
             }
         }
-    }
+        // NOTE: by index: a view that sets its rectangles may change its subviews.
+        for (std::size_t i = 0; i < view->subviews().size(); ++i)
+            self(self, view->subviews()[i], hidden);
+    };
+    visit(visit, frameView(), false);
     bool same = hit && m_cursorRectHit && hit->rect == m_cursorRectHit->rect && hit->view.lock() == m_cursorRectHit->view.lock();
     if (same || (!hit && !m_cursorRectHit))
         return;

@@ -16,6 +16,9 @@
 //                        an unmanaged window of that colour and place that raises itself
 //                        whenever another window stands above it, printing "mapped" once shown
 //                        and "raised N" at each raise
+//   click-map X Y        clicks button 1 at X,Y (XTest) and waits up to 10 s for an unmanaged
+//                        window (a pop-up menu) to be mapped; prints "mapped after N ms W H X Y",
+//                        counted from the press, with the window's size and place
 //   logind               owns org.freedesktop.login1 on the system bus and, for each line of
 //                        input, sends PrepareForSleep: "sleep" (true), "wake" (false), or
 //                        "impostor-sleep" (true, from a second connection that owns no name)
@@ -28,12 +31,16 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/extensions/XTest.h>
 
 #include <X11/Xutil.h>
+
+#include <poll.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -213,6 +220,48 @@ int watchOpaque(int x, int y, const char* opaqueRgb, const char* blendedRgb)
     return found ? 0 : 1;
 }
 
+int clickMap(int x, int y)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 1;
+    ::Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XSync(display, False);
+    double start = unixMilliseconds();
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+    auto deadline = start + 10'000;
+    std::optional<::Window> mapped;
+    double at = 0;
+    while (!mapped) {
+        while (!mapped && XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && event.xmap.override_redirect) {
+                at = unixMilliseconds();
+                mapped = event.xmap.window;
+            }
+        }
+        double left = deadline - unixMilliseconds();
+        if (mapped || left <= 0)
+            break;
+        pollfd connection { ConnectionNumber(display), POLLIN, 0 };
+        poll(&connection, 1, static_cast<int>(left) + 1);
+    }
+    if (mapped) {
+        XWindowAttributes a {};
+        XGetWindowAttributes(display, *mapped, &a);
+        char line[96];
+        std::snprintf(line, sizeof line, "mapped after %.1f ms %d %d %d %d", at - start, a.width, a.height, a.x, a.y);
+        say(line);
+    }
+    XCloseDisplay(display);
+    return mapped ? 0 : 1;
+}
+
 int setEdid(const std::string& outputName, const std::string& hex)
 {
     std::vector<unsigned char> bytes;
@@ -297,6 +346,8 @@ int main(int argc, char** argv)
         return watchOpaque(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], argv[5]);
     if (mode == "wait-pixel" && argc > 6)
         return waitPixel(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], std::atoi(argv[5]), std::strtod(argv[6], nullptr));
-    std::fprintf(stderr, "usage: %s background [R,G,B] [fullscreen] | edid OUTPUT HEX | raise-loop R,G,B X Y W H | logind | has-compositor [S] | wait-pixel X Y R,G,B TOLERANCE START_NS | watch-opaque X Y OPAQUE BLENDED\n", argv[0]);
+    if (mode == "click-map" && argc > 3)
+        return clickMap(std::atoi(argv[2]), std::atoi(argv[3]));
+    std::fprintf(stderr, "usage: %s background [R,G,B] [fullscreen] | edid OUTPUT HEX | raise-loop R,G,B X Y W H | logind | has-compositor [S] | wait-pixel X Y R,G,B TOLERANCE START_NS | watch-opaque X Y OPAQUE BLENDED | click-map X Y\n", argv[0]);
     return 2;
 }

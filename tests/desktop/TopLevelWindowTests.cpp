@@ -8,12 +8,17 @@
 #include <platform/ui/Window.h>
 #include <platform/ui/Cursor.h>
 #include <platform/ui/Event.h>
+#include <platform/ui/Box.h>
+#include <platform/ui/FrameView.h>
+#include <platform/ui/Slider.h>
 #include <platform/ui/View.h>
 
 #include <QGuiApplication>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -238,6 +243,51 @@ TEST_F(TopLevelWindowTest, OnlyWhatWasMarkedIsRepaintedAndOnlyOnceATurn)
     turn();
     EXPECT_EQ(topLevel()->paintCount(), 3u);
     EXPECT_EQ(topLevel()->lastPaintedRegion(), QRegion(0, 0, 320, 172));
+}
+
+// What a pass repaints of a part marked shows what a repaint of the whole window shows: a mark too
+// small for what changed, or a part drawn otherwise than the whole, leaves other pixels behind.
+TEST_F(TopLevelWindowTest, APartRepaintedShowsWhatTheWholeWindowRepaintedShows)
+{
+    auto box = std::make_shared<ns::Box>(makeRect(150, 10, 140, 60));
+    box->setTitle("Tint");
+    auto slider = std::make_shared<ns::Slider>(makeRect(10, 10, 120, 20));
+    slider->setDoubleValue(0.3);
+    box->addSubview(slider);
+    window->contentView()->addSubview(box);
+    window->makeKeyAndOrderFront();
+    window->makeFirstResponder(slider);
+    turn();
+    ASSERT_TRUE(topLevel());
+
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        int widest; // at most this wide a repaint, in points
+    };
+    const Case cases[] = {
+        { "the knob one point on", [&] { slider->setDoubleValue(0.31); }, 20 },
+        { "the knob a long way back", [&] { slider->setDoubleValue(0.05); }, 60 },
+        { "the knob to the right end", [&] { slider->setDoubleValue(1); }, 120 },
+        { "the knob to the left end", [&] { slider->setDoubleValue(0); }, 120 },
+        { "a mark on the box's corner", [&] { box->setNeedsDisplayInRect(makeRect(0, 0, 12, 12)); }, 12 },
+        { "a mark inside the box", [&] { box->setNeedsDisplayInRect(makeRect(60, 32, 10, 5)); }, 10 },
+        { "a mark on the box's title", [&] { box->setNeedsDisplayInRect(makeRect(2, 50, 30, 10)); }, 30 },
+        { "a mark on the title bar", [&] { window->frameView()->setNeedsDisplayInRect(makeRect(120, 160, 60, 6)); }, 60 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        auto painted = topLevel()->paintCount();
+        c.make();
+        turn();
+        ASSERT_EQ(topLevel()->paintCount(), painted + 1);
+        EXPECT_LE(topLevel()->lastPaintedRegion().boundingRect().width(), c.widest);
+        QImage part = topLevel()->pixels();
+        ASSERT_FALSE(part.isNull());
+        window->frameView()->setNeedsDisplay(true);
+        turn();
+        EXPECT_TRUE(part == topLevel()->pixels());
+    }
 }
 
 TEST_F(TopLevelWindowTest, PressesReachTheViewAndTheTitleBarAndEdgesDragTheWindowItself)
