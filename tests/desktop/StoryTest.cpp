@@ -591,6 +591,20 @@ long StoryTest::residentKilobytes(pid_t pid)
     return -1;
 }
 
+bool StoryTest::waitUntilIdle(pid_t pid, Milliseconds quiet)
+{
+    double spent = cpuMilliseconds(pid);
+    auto changed = std::chrono::steady_clock::now();
+    return waitUntil([&] {
+        double now = cpuMilliseconds(pid);
+        if (now != spent) {
+            spent = now;
+            changed = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - changed >= quiet;
+    });
+}
+
 double StoryTest::cpuMilliseconds(pid_t pid)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
