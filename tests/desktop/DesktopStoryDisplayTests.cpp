@@ -230,7 +230,7 @@ TEST_F(DesktopStory, WithoutACompositingManagerTheMenusFirstLineSaysTheTintCanno
     expectPixel(kFreeX, kFreeY, kWhite);
     auto menu = openTrayMenu();
     ASSERT_FALSE(menu.empty());
-    EXPECT_EQ(menu[0].text, kNoCompositorLine) << describe(menu);
+    EXPECT_EQ(menu[0].name, kNoCompositorLine) << describe(menu);
     shoot("tray-menu", "no-compositing-manager");
     pressKeys("Escape");
     ASSERT_TRUE(waitUntil([&] { return popUpMenus().empty(); }));
@@ -239,7 +239,7 @@ TEST_F(DesktopStory, WithoutACompositingManagerTheMenusFirstLineSaysTheTintCanno
     expectPixel(kFreeX, kFreeY, kDefaultTint);
     menu = openTrayMenu();
     ASSERT_FALSE(menu.empty());
-    EXPECT_NE(menu[0].text, kNoCompositorLine) << describe(menu);
+    EXPECT_NE(menu[0].name, kNoCompositorLine) << describe(menu);
     pressKeys("Escape");
 }
 
