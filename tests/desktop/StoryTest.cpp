@@ -424,7 +424,9 @@ std::optional<MenuSeen> StoryTest::waitForMenu(std::size_t opened, Milliseconds 
             return false;
         std::istringstream lines(output.substr(start + 1));
         MenuSeen seen;
-        for (std::string line; std::getline(lines, line) && line != "end";) {
+        bool whole = false;
+        for (std::string line; !whole && std::getline(lines, line);) {
+            whole = line == "end";
             auto fields = split(line);
             if (fields.size() == 2 && fields[0] == "menu")
                 seen.frame = parseFrame(fields[1]);
@@ -433,7 +435,7 @@ std::optional<MenuSeen> StoryTest::waitForMenu(std::size_t opened, Milliseconds 
         }
         // What a person sees: the menu's own window is on the screen where the menu says it is.
         auto onScreen = popUpMenus();
-        if (std::find(onScreen.begin(), onScreen.end(), seen.frame) == onScreen.end())
+        if (!whole || std::find(onScreen.begin(), onScreen.end(), seen.frame) == onScreen.end())
             return false;
         menu = seen;
         return true;

@@ -42,7 +42,8 @@ struct OverlayWindow {
 
 // An element of the program's interface as a screen reader has it (AT-SPI): its role ("push
 // button", "label", "menu item"...), its name (a control's title or label, a text's words), its
-// states, and where it stands on the screen.
+// states, and where it stands on the screen. NOTE: the frames are Qt's device-independent pixels:
+// under QT_SCALE_FACTOR=2 they are half the screen's (the toolkit's bridge does not scale them).
 struct Element {
     std::string role, name;
     bool enabled = false, checked = false;
