@@ -64,7 +64,7 @@ def watch_menus(name):
                 if item is not None and item.getRoleName() != "separator":
                     lines.append(line(item))
         except Exception as error:  # the menu closed while it was read
-            lines = [f"menu\t", f"error\t{error}"]
+            lines = ["menu\t", f"error\t{error}"]
         print("\n".join(lines + ["end"]), flush=True)
 
     pyatspi.Registry.registerEventListener(shown, "object:state-changed:showing")
