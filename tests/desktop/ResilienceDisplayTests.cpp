@@ -25,8 +25,9 @@ namespace {
 
 const Rgb kTint = presetOver(4, 0.2);
 // How long the program may take to take its overlays down once the compositing manager is gone,
-// on a machine busy with other tests: the X server shows them unblended until then.
-constexpr double kReaction = 50;
+// on a machine busy with other tests: the X server shows them unblended until then. (Beside other
+// tests it takes under 50 ms; with every core also busy with a CPU load it has taken 85 ms.)
+constexpr double kReaction = 150;
 
 void report(const std::string& line)
 {

@@ -354,7 +354,14 @@ TEST_F(Story, TheTrayMenuSaysWhenTheScheduleActsOverridesItAndSwitchesTheTintOff
     auto icon = waitForTrayIcon();
     ASSERT_TRUE(icon);
     expectTinted(kDefaultTint);
-    auto enabledIcon = pictureOf(*icon);
+    // The icon as it shows once two looks in a row agree: it is drawn afresh after changes.
+    std::string enabledIcon, look;
+    EXPECT_TRUE(waitUntil([&] {
+        look = pictureOf(*icon);
+        bool same = !look.empty() && look == enabledIcon;
+        enabledIcon = look;
+        return same;
+    }));
     menu = openTrayMenu();
     auto clicked = std::chrono::steady_clock::now();
     ASSERT_TRUE(choose(menu, "Disable Dusk Warden")) << describe(menu);
