@@ -10,7 +10,7 @@
 //                        "pixel after N ms", counted from START_NS (Unix time in nanoseconds)
 //   watch-opaque X Y OPAQUE BLENDED
 //                        prints "watching", then reads the pixel at X,Y without pause until it
-//                        shows BLENDED (R,G,B, within 2) or 10 s have passed, and prints
+//                        shows BLENDED (R,G,B, within 2) or 30 s have passed, and prints
 //                        "opaque N ms" (how long it showed OPAQUE) and "blended" or "not blended"
 //   raise-loop R,G,B X Y W H
 //                        an unmanaged window of that colour and place that raises itself
@@ -195,7 +195,10 @@ int watchOpaque(int x, int y, const char* opaqueRgb, const char* blendedRgb)
     say("watching");
     double opaqueMilliseconds = 0;
     double opaqueSince = -1; // while the pixel shows OPAQUE: since when
-    bool found = waitFor(10, [&] {
+    // NOTE: as long as the tests' patience: a manager that owns its selection but composites
+    // nothing yet is given 10 s by the program before the tint goes up regardless, and a loaded
+    // machine has taken that long.
+    bool found = waitFor(30, [&] {
         XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
         if (!image)
             return false;

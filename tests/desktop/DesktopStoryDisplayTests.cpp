@@ -42,7 +42,23 @@ protected:
             frame = now;
             return same >= 5;
         });
+        if (!frame) {
+            // What a failure leaves to go on: the screen, and whether the program has a window so
+            // titled that is not shown.
+            std::printf("no window titled \"%s\" on the screen (%zu of the program's so titled, shown or not); %s\n", title.c_str(),
+                windowsTitledAnyState(title), shoot("no-window", title).c_str());
+        }
         return frame;
+    }
+
+    // How many windows of any state have that title.
+    std::size_t windowsTitledAnyState(const std::string& title)
+    {
+        std::istringstream ids(capture({ "xdotool", "search", "--name", "^" + title + "$" }));
+        std::size_t count = 0;
+        for (std::string id; ids >> id;)
+            ++count;
+        return count;
     }
 
     void expectWithinScreen(const ScreenWindow& w, const std::string& what) const
@@ -230,7 +246,7 @@ TEST_F(DesktopStory, WithoutACompositingManagerTheMenusFirstLineSaysTheTintCanno
     expectPixel(kFreeX, kFreeY, kWhite);
     auto menu = openTrayMenu();
     ASSERT_FALSE(menu.empty());
-    EXPECT_EQ(menu[0].text, kNoCompositorLine) << describe(menu);
+    EXPECT_EQ(menu[0].name, kNoCompositorLine) << describe(menu);
     shoot("tray-menu", "no-compositing-manager");
     pressKeys("Escape");
     ASSERT_TRUE(waitUntil([&] { return popUpMenus().empty(); }));
@@ -239,7 +255,7 @@ TEST_F(DesktopStory, WithoutACompositingManagerTheMenusFirstLineSaysTheTintCanno
     expectPixel(kFreeX, kFreeY, kDefaultTint);
     menu = openTrayMenu();
     ASSERT_FALSE(menu.empty());
-    EXPECT_NE(menu[0].text, kNoCompositorLine) << describe(menu);
+    EXPECT_NE(menu[0].name, kNoCompositorLine) << describe(menu);
     pressKeys("Escape");
 }
 

@@ -22,6 +22,9 @@ const Rgb kDefaultTint = presetOver(4, 0.2);
 
 // A spot no window of the program covers on the first monitor: only the background and the tint.
 constexpr int kFreeX = 100, kFreeY = 760;
+// Words whose darkest and lightest greys are this far apart (of 255) still read: black on the
+// page's near-white keeps 46 under the strongest tint (0.8), 24 would be left at 0.9.
+constexpr int kReadable = 30;
 
 // More of the Preferences page's controls (see kSwatches).
 constexpr Offset kEndHour { 510, 258 };
@@ -71,6 +74,21 @@ protected:
         expectPixel(kFreeX, kFreeY, kWhite);
     }
 
+    // How far apart the darkest and the lightest grey in `region` of the screen are (0 to 255):
+    // words on a ground show as both.
+    int contrastIn(const Rect& region)
+    {
+        auto picture = pictureOf(region);
+        int darkest = 255, lightest = 0;
+        for (std::size_t i = 0; i + 2 < picture.size(); i += 3) {
+            auto byte = [&](std::size_t at) { return static_cast<int>(static_cast<unsigned char>(picture[at])); };
+            int grey = (299 * byte(i) + 587 * byte(i + 1) + 114 * byte(i + 2)) / 1000;
+            darkest = std::min(darkest, grey);
+            lightest = std::max(lightest, grey);
+        }
+        return picture.empty() ? 0 : lightest - darkest;
+    }
+
     // The time of day a date setting holds, "HH:MM", in the local time zone.
     static std::string timeOf(const std::string& isoDate)
     {
@@ -86,8 +104,9 @@ TEST_F(Story, FirstLaunchShowsTheWelcomeWindowThenTheMainWindowOnWelcomeWithTheD
     ASSERT_TRUE(welcomeId);
     auto welcome = frameOf(*welcomeId);
     ASSERT_TRUE(welcome);
-    auto continueButton = waitForText(*welcome, "Continue");
-    ASSERT_TRUE(continueButton) << describe(readText(*welcome));
+    auto continueButton = waitForElement(*welcome, "push button", "Continue");
+    ASSERT_TRUE(continueButton) << describe(elementsOf(*welcome));
+    EXPECT_TRUE(welcome->contains(continueButton->frame)) << describe(continueButton->frame);
     // The tint waits for the welcome window.
     EXPECT_TRUE(overlays().empty());
     shoot("first-launch", "welcome");
@@ -102,7 +121,7 @@ TEST_F(Story, FirstLaunchShowsTheWelcomeWindowThenTheMainWindowOnWelcomeWithTheD
     expectTinted(kDefaultTint);
     auto page = frameOf(*mainId);
     ASSERT_TRUE(page);
-    EXPECT_TRUE(waitForText(*page, "Welcome to Dusk Warden")) << describe(readText(*page));
+    EXPECT_TRUE(waitForElement(*page, "label", "Welcome to Dusk Warden")) << describe(elementsOf(*page));
     shoot("first-launch", "main-window");
     // The third page, from the module list.
     clickIn(*page, kAboutRow);
@@ -201,8 +220,14 @@ TEST_F(Story, TheOpacitySliderAtItsEndLeavesTheScreenReadable)
         clickIn(*window, { kSwatches.x + static_cast<int>(preset) * kSwatchStep, kSwatches.y });
         expectTinted(presetOver(preset, 0.8));
         EXPECT_NE(session.pixel(kFreeX, kFreeY), presetOver(preset, 1)) << "not solid";
-        for (const char* text : { "Tint the screens", "Opacity", "Start at login" })
-            EXPECT_TRUE(waitForText(*window, text)) << text << ": " << describe(readText(*window));
+        for (const char* text : { "Tint the screens", "Opacity", "Start at login" }) {
+            auto label = waitForElement(*window, "label", text);
+            ASSERT_TRUE(label) << text << ": " << describe(elementsOf(*window));
+            int contrast = 0;
+            EXPECT_TRUE(waitUntil([&] { return (contrast = contrastIn(label->frame)) >= kReadable; }))
+                << text << ": the words differ from their ground by " << contrast << " levels of grey";
+            std::printf("figures: \"%s\" under the tint at 0.8 of preset %zu: %d levels of grey apart\n", text, preset, contrast);
+        }
         shoot("opacity", preset == 0 ? "at-the-end-red" : "at-the-end-dark");
     }
     EXPECT_EQ(readSettings()["alphaValue"], "0.8");
@@ -251,24 +276,21 @@ TEST_F(TwoMonitorStory, TheScreenChooserTintsTheSecondMonitorOnlyAndFollowsItsUn
     ASSERT_TRUE(window);
     shoot("two-monitors", "preferences");
 
-    auto chooser = waitForText(*window, "All Screens");
-    ASSERT_TRUE(chooser) << describe(readText(*window));
+    auto chooser = waitForElement(*window, "combo box", "Tint on");
+    ASSERT_TRUE(chooser) << describe(elementsOf(*window));
+    EXPECT_TRUE(chooser->enabled);
+    auto opened = menusOpened();
     click(chooser->frame.centerX(), chooser->frame.centerY());
-    auto menu = waitForPopUpMenu();
+    auto menu = waitForMenu(opened);
     ASSERT_TRUE(menu);
-    // The menu's rows are its own window's height in three (no separators): the third is clicked
-    // where it is, whatever the OCR makes of a busy machine's screen; the setting shows what was
-    // chosen. The lines read are the check of what a person sees.
-    std::vector<TextLine> items;
-    waitUntil([&] { return (items = readText(*menu, true)).size() >= 3; });
-    EXPECT_EQ(items.size(), 3u) << describe(items);
-    if (items.size() == 3) {
-        EXPECT_EQ(items[0].text, "All Screens");
-        EXPECT_EQ(items[1].text, "Warden 24");
-        EXPECT_EQ(items[2].text, "Screen 2");
-    }
+    std::vector<std::string> names;
+    for (auto& item : menu->items)
+        names.push_back(item.name);
+    EXPECT_EQ(names, (std::vector<std::string> { "All Screens", "Warden 24", "Screen 2" })) << describe(menu->items);
+    ASSERT_EQ(menu->items.size(), 3u);
+    EXPECT_TRUE(menu->items[0].checked) << "the choice made shows its mark: " << describe(menu->items);
     shoot("two-monitors", "chooser");
-    click(menu->centerX(), menu->y + menu->height * 5 / 6);
+    click(menu->items[2].frame.centerX(), menu->items[2].frame.centerY());
     auto chosen = waitForSetting("screenUID", "0");
     ASSERT_EQ(chosen, "0");
     EXPECT_TRUE(waitForOverlays({ right }));
@@ -277,11 +299,11 @@ TEST_F(TwoMonitorStory, TheScreenChooserTintsTheSecondMonitorOnlyAndFollowsItsUn
     shoot("two-monitors", "second-chosen");
 
     // The chosen monitor gone, the main screen takes its tint; none stays where it was. With one
-    // screen left the chooser shows "All Screens", disabled, and the setting stays.
+    // screen left the chooser is disabled (it shows "All Screens": a screen reader is not told which
+    // title a chooser shows), and the setting stays.
     ASSERT_EQ(session.run({ "xrandr", "--delmonitor", "RIGHT" }), 0);
     EXPECT_TRUE(waitForOverlays({ left }));
-    EXPECT_TRUE(waitForText({ chooser->frame.x, chooser->frame.y - 6, 280, chooser->frame.height + 12 }, "All Screens", true))
-        << describe(readText(*window, true));
+    EXPECT_TRUE(waitForElement(*window, "combo box", "Tint on", [](const Element& e) { return !e.enabled; })) << describe(elementsOf(*window));
     EXPECT_EQ(readSettings()["screenUID"], chosen);
     shoot("two-monitors", "second-unplugged");
 
@@ -312,15 +334,15 @@ TEST_F(Story, TheTrayMenuSaysWhenTheScheduleActsOverridesItAndSwitchesTheTintOff
     ASSERT_TRUE(waitForTrayIcon());
     auto menu = openTrayMenu();
     ASSERT_FALSE(menu.empty());
-    // The locale's short time style (en_US): "10:00 PM".
-    EXPECT_EQ(menu[0].text, "Tint will enable at 10:00 PM") << describe(menu);
+    // The locale's short time style (en_US): "10:00 PM", with a narrow no-break space before the period.
+    EXPECT_EQ(menu[0].name, "Tint will enable at 10:00\u202FPM") << describe(menu);
     shoot("tray-menu", "outside-the-schedule");
     ASSERT_TRUE(choose(menu, "Enable Now")) << describe(menu);
     expectTinted(kDefaultTint);
 
     menu = openTrayMenu();
     ASSERT_FALSE(menu.empty());
-    EXPECT_EQ(menu[0].text, "Tint will disable at 6:00 AM") << describe(menu);
+    EXPECT_EQ(menu[0].name, "Tint will disable at 6:00\u202FAM") << describe(menu);
     shoot("tray-menu", "enabled-now");
     pressKeys("Escape");
     ASSERT_TRUE(waitUntil([&] { return popUpMenus().empty(); }));
@@ -332,7 +354,14 @@ TEST_F(Story, TheTrayMenuSaysWhenTheScheduleActsOverridesItAndSwitchesTheTintOff
     auto icon = waitForTrayIcon();
     ASSERT_TRUE(icon);
     expectTinted(kDefaultTint);
-    auto enabledIcon = pictureOf(*icon);
+    // The icon as it shows once two looks in a row agree: it is drawn afresh after changes.
+    std::string enabledIcon, look;
+    EXPECT_TRUE(waitUntil([&] {
+        look = pictureOf(*icon);
+        bool same = !look.empty() && look == enabledIcon;
+        enabledIcon = look;
+        return same;
+    }));
     menu = openTrayMenu();
     auto clicked = std::chrono::steady_clock::now();
     ASSERT_TRUE(choose(menu, "Disable Dusk Warden")) << describe(menu);
@@ -348,7 +377,7 @@ TEST_F(Story, TheTrayMenuSaysWhenTheScheduleActsOverridesItAndSwitchesTheTintOff
     menu = openTrayMenu();
     // Tinting off: no schedule line, so no now-item with a stale value either.
     for (auto& line : menu)
-        EXPECT_FALSE(line.text.ends_with(" Now") || line.text.starts_with("Tint will")) << describe(menu);
+        EXPECT_FALSE(line.name.ends_with(" Now") || line.name.starts_with("Tint will")) << describe(menu);
     shoot("tray-menu", "disabled-open");
     ASSERT_TRUE(choose(menu, "Enable Dusk Warden")) << describe(menu);
     expectTinted(kDefaultTint);
@@ -383,7 +412,7 @@ TEST_F(Story, StartAtLoginWritesAnAutostartEntryForThisProgramAndRemovesIt)
     // From the click on "Preferences…" to the main window's first frame on screen (where the
     // window opens, the screen showed only the tint before).
     auto menu = openTrayMenu();
-    auto item = std::find_if(menu.begin(), menu.end(), [](const TextLine& l) { return l.text.starts_with("Preferences"); });
+    auto item = std::find_if(menu.begin(), menu.end(), [](const Element& e) { return e.name.starts_with("Preferences"); });
     ASSERT_NE(item, menu.end()) << describe(menu);
     constexpr int kInWindowX = 300, kInWindowY = 300;
     auto before = session.pixel(kInWindowX, kInWindowY);
@@ -448,15 +477,13 @@ TEST_F(Story, ClosingTheMainWindowShowsTheNoticeUntilItsBoxIsTickedAndARestartKe
         return notice.has_value();
     })) << "no notice";
     EXPECT_EQ(notice->title, "Dusk Warden") << "the program names the notice; the message is in it";
-    auto texts = readText(notice->frame);
-    auto has = [&](const std::string& text) {
-        return std::find_if(texts.begin(), texts.end(), [&](const TextLine& l) { return l.text.find(text) != std::string::npos; }) != texts.end();
-    };
-    EXPECT_TRUE(has("Dusk Warden will continue to run in the background")) << describe(texts);
+    EXPECT_TRUE(waitForElement(notice->frame, "label", "Dusk Warden will continue to run in the background")) << describe(elementsOf(notice->frame));
     shoot("close-notice", "shown");
-    auto box = std::find_if(texts.begin(), texts.end(), [](const TextLine& l) { return l.text.find("Do not show this message again") != std::string::npos; });
-    ASSERT_NE(box, texts.end()) << describe(texts);
-    click(box->frame.x + 2, box->frame.centerY());
+    auto box = waitForElement(notice->frame, "check box", "Do not show this message again");
+    ASSERT_TRUE(box) << describe(elementsOf(notice->frame));
+    EXPECT_TRUE(notice->frame.contains(box->frame)) << describe(box->frame);
+    // On its mark, at the left.
+    click(box->frame.x + 8, box->frame.centerY());
     // Its one button, "Okay", is the default one.
     pressKeys("Return");
     EXPECT_EQ(waitForSetting("SuppressQuitAlert", "True"), "True");
@@ -583,9 +610,8 @@ namespace {
 // the story's session bus), and "Tint the screens" toggled through its action.
 TEST_F(Story, AScreenReaderSeesEveryControlOfThePreferencesPageAndTogglesTheTint)
 {
-    ASSERT_TRUE(startClient("a11y-bus", { "/usr/libexec/at-spi-bus-launcher", "--launch-immediately" }));
     settleFirstLaunch(true);
-    auto* program = startProgram({ "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1" });
+    auto* program = startProgram();
     ASSERT_TRUE(program);
     ASSERT_TRUE(mainWindow("Welcome"));
     ASSERT_TRUE(openPreferences());

@@ -62,6 +62,40 @@ std::optional<::Window> findClass(Display* display, ::Window parent, const char*
     return std::nullopt;
 }
 
+// The Python that has the screen reader's library (not one that PATH may name first).
+constexpr const char* kScreenReaderPython = "/usr/bin/python3";
+constexpr const char* kAccessibilityBusLauncher = "/usr/libexec/at-spi-bus-launcher";
+
+std::vector<std::string> split(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');)
+        fields.push_back(cell);
+    if (line.ends_with('\t'))
+        fields.emplace_back();
+    return fields;
+}
+
+// "X,Y,WIDTH,HEIGHT".
+Rect parseFrame(const std::string& text)
+{
+    Rect r;
+    char comma = 0;
+    std::istringstream in(text);
+    in >> r.x >> comma >> r.y >> comma >> r.width >> comma >> r.height;
+    return in ? r : Rect {};
+}
+
+// "ROLE NAME STATES ACTIONS FRAME", as read-accessibility.py prints an element.
+std::optional<Element> parseElement(const std::vector<std::string>& fields)
+{
+    if (fields.size() != 5)
+        return std::nullopt;
+    auto states = "," + fields[2] + ",";
+    return Element { fields[0], fields[1], states.find(",enabled,") != std::string::npos, states.find(",checked,") != std::string::npos, parseFrame(fields[4]) };
+}
+
 std::string replaceEntry(std::vector<std::string>& environment, const std::string& name, const std::string& value)
 {
     std::string prefix = name + "=";
@@ -80,11 +114,11 @@ std::string describe(const Rect& r)
     return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y);
 }
 
-std::string describe(const std::vector<TextLine>& lines)
+std::string describe(const std::vector<Element>& elements)
 {
-    std::string all = lines.empty() ? "no lines" : "";
-    for (const auto& line : lines)
-        all += "\"" + line.text + "\" at " + describe(line.frame) + "; ";
+    std::string all = elements.empty() ? "no elements" : "";
+    for (const auto& e : elements)
+        all += e.role + " \"" + e.name + "\"" + (e.enabled ? "" : " (disabled)") + (e.checked ? " (checked)" : "") + " at " + describe(e.frame) + "; ";
     return all;
 }
 
@@ -107,7 +141,7 @@ void StoryTest::SetUp()
     DisplayTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
-    for (const char* tool : { "trayer", "dbus-daemon", "python3", "tesseract" })
+    for (const char* tool : { "trayer", "dbus-daemon", "dbus-send", "python3", kScreenReaderPython, kAccessibilityBusLauncher })
         ASSERT_EQ(session.run({ "sh", "-c", std::string("command -v ") + tool }), 0) << tool << " is not installed";
     // NOTE: windows come and go while the tree is walked; a request about one that has just gone
     // fails, and must not end the test as Xlib's default handler would.
@@ -120,6 +154,17 @@ void StoryTest::SetUp()
     auto* bus = startClient("session-bus", { "dbus-daemon", "--session", "--nofork", "--address=unix:path=" + socket.string() });
     ASSERT_TRUE(bus && waitUntil([&] { return std::filesystem::exists(socket); }));
     m_sessionBus = "unix:path=" + socket.string();
+    // The accessibility bus, owned before anything asks for it (a question first would start a
+    // second one through the session bus), and the watcher of the program's pop-up menus.
+    ASSERT_TRUE(startClient("accessibility-bus", { kAccessibilityBusLauncher, "--launch-immediately" }));
+    ASSERT_TRUE(waitUntil([&] {
+        return capture({ "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                   "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus" })
+                   .find("boolean true")
+            != std::string::npos;
+    })) << "no accessibility bus";
+    m_menus = startClient("menus", { kScreenReaderPython, DW_READ_ACCESSIBILITY, "dusk-warden", "--menus" });
+    ASSERT_TRUE(m_menus && m_menus->waitForOutput("watching")) << (m_menus ? m_menus->output() : "");
 
     m_logind = startClient("logind", { helperPath(), "logind" }, true);
     ASSERT_TRUE(m_logind && m_logind->waitForOutput("owned")) << (m_logind ? m_logind->output() : "");
@@ -145,8 +190,8 @@ std::vector<std::string> StoryTest::environment(const std::vector<std::string>& 
     if (!m_sessionBus.empty())
         replaceEntry(env, "DBUS_SESSION_BUS_ADDRESS", m_sessionBus);
     replaceEntry(env, "XDG_CONFIG_HOME", session.configHome().string());
-    // NOTE: the OCR's threads spin while they wait; beside other tests one thread reads faster.
-    replaceEntry(env, "OMP_THREAD_LIMIT", "1");
+    // The program's windows and menus are read as a screen reader reads them.
+    replaceEntry(env, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     for (const auto& entry : changes) {
         auto equals = entry.find('=');
         std::string name = entry.substr(0, equals), value = entry.substr(equals + 1);
@@ -326,7 +371,7 @@ std::vector<ProgramWindow> StoryTest::programWindows()
 std::string StoryTest::pictureOf(const Rect& region)
 {
     std::string crop = std::to_string(region.width) + "x" + std::to_string(region.height) + "+" + std::to_string(region.x) + "+" + std::to_string(region.y);
-    return capture({ "import", "-window", "root", "-crop", crop, "rgb:-" });
+    return capture({ "import", "-window", "root", "-crop", crop, "-depth", "8", "rgb:-" });
 }
 
 std::vector<OverlayWindow> StoryTest::overlays()
@@ -361,36 +406,65 @@ std::optional<Rect> StoryTest::waitForPopUpMenu(Milliseconds timeout)
     return menu;
 }
 
-std::vector<TextLine> StoryTest::openTrayMenu()
+std::size_t StoryTest::menusOpened() const
+{
+    return m_menus ? m_menus->count("\nend\n") : 0;
+}
+
+std::optional<MenuSeen> StoryTest::waitForMenu(std::size_t opened, Milliseconds timeout)
+{
+    std::optional<MenuSeen> menu;
+    waitUntil([&] {
+        if (menusOpened() <= opened)
+            return false;
+        // The last menu told of: "menu FRAME", its items, "end".
+        auto output = m_menus->output();
+        auto start = output.rfind("\nmenu\t");
+        if (start == std::string::npos)
+            return false;
+        std::istringstream lines(output.substr(start + 1));
+        MenuSeen seen;
+        bool whole = false;
+        for (std::string line; !whole && std::getline(lines, line);) {
+            whole = line == "end";
+            auto fields = split(line);
+            if (fields.size() == 2 && fields[0] == "menu")
+                seen.frame = parseFrame(fields[1]);
+            else if (auto item = parseElement(fields))
+                seen.items.push_back(*item);
+        }
+        // What a person sees: the menu's own window is on the screen where the menu says it is.
+        auto onScreen = popUpMenus();
+        if (!whole || std::find(onScreen.begin(), onScreen.end(), seen.frame) == onScreen.end())
+            return false;
+        menu = seen;
+        return true;
+    }, timeout);
+    return menu;
+}
+
+std::vector<Element> StoryTest::openTrayMenu()
 {
     // An icon just embedded may not take the first click yet: a person clicks again.
-    std::optional<Rect> menu;
+    std::optional<MenuSeen> menu;
     for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
         auto icon = waitForTrayIcon();
         if (!icon)
             return {};
+        auto opened = menusOpened();
         click(icon->centerX(), icon->centerY());
-        menu = waitForPopUpMenu(8s);
+        if (waitForPopUpMenu(8s))
+            menu = waitForMenu(opened);
     }
-    if (!menu)
-        return {};
-    // Read once it has painted: a menu's lines do not change while it is open.
-    std::vector<TextLine> lines, again;
-    waitUntil([&] {
-        again = readText(*menu, true);
-        bool same = !again.empty() && again.size() == lines.size();
-        lines = again;
-        return same;
-    });
-    return lines;
+    return menu ? menu->items : std::vector<Element> {};
 }
 
-bool StoryTest::choose(const std::vector<TextLine>& lines, const std::string& text)
+bool StoryTest::choose(const std::vector<Element>& items, const std::string& text)
 {
-    auto line = std::find_if(lines.begin(), lines.end(), [&](const TextLine& l) { return l.text.starts_with(text); });
-    if (line == lines.end())
+    auto item = std::find_if(items.begin(), items.end(), [&](const Element& e) { return e.name.starts_with(text); });
+    if (item == items.end())
         return false;
-    click(line->frame.centerX(), line->frame.centerY());
+    click(item->frame.centerX(), item->frame.centerY());
     return true;
 }
 
@@ -425,59 +499,37 @@ bool StoryTest::chooseFromTrayMenu(const std::string& text)
     return choose(openTrayMenu(), text);
 }
 
-std::vector<TextLine> StoryTest::readText(const Rect& region, bool faint)
+std::vector<AccessibleWindow> StoryTest::accessibleWindows()
 {
-    // Enlarged, stretched from its darkest to its lightest grey (a menu under a strong tint is
-    // dim), and for faint text (a menu's disabled items) with the light greys pulled apart: the
-    // OCR reads small interface text reliably only so.
-    constexpr int kScale = 4;
-    auto shot = session.directory() / ("text-" + std::to_string(m_captures) + ".png");
-    std::string crop = std::to_string(region.width) + "x" + std::to_string(region.height) + "+" + std::to_string(region.x) + "+" + std::to_string(region.y);
-    session.run({ "import", "-window", "root", "-crop", crop, "+repage", shot.string() });
-    session.run({ "convert", shot.string(), "-resize", std::to_string(kScale * 100) + "%", "-colorspace", "Gray", "-auto-level", "-level", faint ? "70%,95%" : "0%,100%", shot.string() });
-    // Sparse text: lines stay apart where a window sets words side by side in columns.
-    std::istringstream rows(capture({ "tesseract", shot.string(), "-", "--psm", "11", "tsv" }));
-    std::error_code ignored;
-    std::filesystem::remove(shot, ignored);
-    // TSV: level page block paragraph line word left top width height confidence text.
-    std::map<std::tuple<int, int, int>, TextLine> byLine;
-    for (std::string row; std::getline(rows, row);) {
-        std::vector<std::string> fields;
-        std::istringstream cells(row);
-        for (std::string cell; std::getline(cells, cell, '\t');)
-            fields.push_back(cell);
-        if (fields.size() < 12 || fields[0] != "5" || fields[11].find_first_not_of(' ') == std::string::npos)
-            continue;
-        auto key = std::make_tuple(std::stoi(fields[2]), std::stoi(fields[3]), std::stoi(fields[4]));
-        Rect word { region.x + std::stoi(fields[6]) / kScale, region.y + std::stoi(fields[7]) / kScale, std::stoi(fields[8]) / kScale, std::stoi(fields[9]) / kScale };
-        auto& line = byLine[key];
-        if (line.text.empty()) {
-            line.frame = word;
-        } else {
-            int right = std::max(line.frame.x + line.frame.width, word.x + word.width);
-            int bottom = std::max(line.frame.y + line.frame.height, word.y + word.height);
-            line.frame.x = std::min(line.frame.x, word.x);
-            line.frame.y = std::min(line.frame.y, word.y);
-            line.frame.width = right - line.frame.x;
-            line.frame.height = bottom - line.frame.y;
-            line.text += " ";
-        }
-        line.text += fields[11];
+    std::vector<AccessibleWindow> windows;
+    std::istringstream lines(capture({ kScreenReaderPython, DW_READ_ACCESSIBILITY, "dusk-warden" }));
+    for (std::string line; std::getline(lines, line);) {
+        auto fields = split(line);
+        if (fields.size() == 3 && fields[0] == "window")
+            windows.push_back({ fields[1], parseFrame(fields[2]), {} });
+        else if (auto element = parseElement(fields); element && !windows.empty())
+            windows.back().elements.push_back(*element);
     }
-    std::vector<TextLine> lines;
-    for (auto& [key, line] : byLine)
-        lines.push_back(line);
-    std::sort(lines.begin(), lines.end(), [](const TextLine& a, const TextLine& b) { return a.frame.y < b.frame.y; });
-    return lines;
+    return windows;
 }
 
-std::optional<TextLine> StoryTest::waitForText(const Rect& region, const std::string& text, bool faint, Milliseconds timeout)
+std::vector<Element> StoryTest::elementsOf(const Rect& window)
 {
-    std::optional<TextLine> found;
+    for (auto& seen : accessibleWindows()) {
+        if (seen.frame == window)
+            return seen.elements;
+    }
+    return {};
+}
+
+std::optional<Element> StoryTest::waitForElement(const Rect& window, const std::string& role, const std::string& text,
+    const std::function<bool(const Element&)>& as, Milliseconds timeout)
+{
+    std::optional<Element> found;
     waitUntil([&] {
-        for (auto& line : readText(region, faint)) {
-            if (line.text.find(text) != std::string::npos)
-                found = line;
+        for (auto& element : elementsOf(window)) {
+            if (element.role == role && element.name.find(text) != std::string::npos && (!as || as(element)))
+                found = element;
         }
         return found.has_value();
     }, timeout);

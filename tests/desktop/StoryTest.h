@@ -2,6 +2,7 @@
 
 #include "DesktopSession.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@ struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
     int centerX() const { return x + width / 2; }
     int centerY() const { return y + height / 2; }
+    bool contains(const Rect& r) const { return r.x >= x && r.y >= y && r.x + r.width <= x + width && r.y + r.height <= y + height; }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 std::string describe(const Rect&);
@@ -38,13 +40,30 @@ struct OverlayWindow {
     bool mapped = false;
 };
 
-// A line of text read off the screen, and where it stands.
-struct TextLine {
-    std::string text;
+// An element of the program's interface as a screen reader has it (AT-SPI): its role ("push
+// button", "label", "menu item"...), its name (a control's title or label, a text's words), its
+// states, and where it stands on the screen. NOTE: the frames are Qt's device-independent pixels:
+// under QT_SCALE_FACTOR=2 they are half the screen's (the toolkit's bridge does not scale them).
+struct Element {
+    std::string role, name;
+    bool enabled = false, checked = false;
     Rect frame;
 };
+std::string describe(const std::vector<Element>&);
 
-std::string describe(const std::vector<TextLine>&);
+// A window of the program as a screen reader has it: its title, its frame and its elements.
+struct AccessibleWindow {
+    std::string title;
+    Rect frame;
+    std::vector<Element> elements;
+};
+
+// A pop-up menu as a screen reader is told of it when it opens: its frame and its items,
+// separators left out.
+struct MenuSeen {
+    Rect frame;
+    std::vector<Element> items;
+};
 
 // A window of the program that is on screen and managed (no overlay, no menu).
 struct ProgramWindow {
@@ -59,8 +78,9 @@ using SettingsFile = std::map<std::string, std::string>;
 
 // A desktop as a person has it, for the real program driven only from outside: a private X
 // server with a compositing manager, a white window over the screen that records clicks, a tray,
-// a private session bus, a private system bus with a stand-in for logind, and a settings folder
-// of the program's own (session.configHome()).
+// a private session bus with an accessibility bus beside it (the program's windows and menus are
+// found through what a screen reader sees of them), a private system bus with a stand-in for
+// logind, and a settings folder of the program's own (session.configHome()).
 class StoryTest : public DisplayTest {
 protected:
     explicit StoryTest(int width = 1280, int height = 800) : DisplayTest(width, height) { }
@@ -113,10 +133,15 @@ protected:
     // The program's open pop-up menus (unmanaged windows of its class that are no overlays).
     std::vector<Rect> popUpMenus();
     std::optional<Rect> waitForPopUpMenu(Milliseconds timeout = kPatience);
-    // Clicks the tray icon and answers the lines of the menu that opens.
-    std::vector<TextLine> openTrayMenu();
-    // In the open menu `lines`, clicks the line that begins with `text`; false when none does.
-    bool choose(const std::vector<TextLine>& lines, const std::string& text);
+    // Clicks the tray icon and answers the items of the menu that opens (none when no menu opened).
+    std::vector<Element> openTrayMenu();
+    // How many pop-up menus of the program have opened so far.
+    std::size_t menusOpened() const;
+    // The menu that opens after `opened` menus (menusOpened() before the click that opens it), once
+    // it is on the screen where it says it is.
+    std::optional<MenuSeen> waitForMenu(std::size_t opened, Milliseconds timeout = kPatience);
+    // In the open menu's `items`, clicks the one that begins with `text`; false when none does.
+    bool choose(const std::vector<Element>& items, const std::string& text);
     // Opens the tray menu and chooses the item that begins with `text`.
     bool chooseFromTrayMenu(const std::string& text);
     // The main window, once the program shows it with that title and it has its size (it grows
@@ -127,12 +152,14 @@ protected:
     // Clicks at a control of a window.
     void clickIn(const Rect& window, Offset at) { click(window.x + at.x, window.y + at.y); }
 
-    // The lines of text the screen shows in `region`, read by OCR, top to bottom, with
-    // positions on the screen; spaces of any width read as one. `faint` for the grey text of
-    // disabled menu items.
-    std::vector<TextLine> readText(const Rect& region, bool faint = false);
-    // Waits until a line in `region` holds `text`; answers it.
-    std::optional<TextLine> waitForText(const Rect& region, const std::string& text, bool faint = false, Milliseconds timeout = kPatience);
+    // What a screen reader sees of the program's windows (hidden ones included: match the frame).
+    std::vector<AccessibleWindow> accessibleWindows();
+    // The elements of the program's window that has that frame on the screen.
+    std::vector<Element> elementsOf(const Rect& window);
+    // Waits until the window at `window` has an element of that role whose name holds `text` (and
+    // that is `as` says, when given).
+    std::optional<Element> waitForElement(const Rect& window, const std::string& role, const std::string& text,
+        const std::function<bool(const Element&)>& as = {}, Milliseconds timeout = kPatience);
 
     void click(int x, int y, int button = 1);
     void typeText(const std::string& text);
@@ -158,6 +185,7 @@ protected:
 private:
     std::string m_sessionBus;
     Process* m_logind = nullptr;
+    Process* m_menus = nullptr;
     std::vector<std::unique_ptr<Process>> m_processes;
     _XDisplay* m_display = nullptr;
     int m_captures = 0;

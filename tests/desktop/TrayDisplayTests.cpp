@@ -55,7 +55,9 @@ protected:
     // Starts the program beside the tray and waits for the tint and its icon, settled in its place.
     void startWithTray(const std::string& edge = "top")
     {
-        ASSERT_TRUE(session.startTrayHost(edge));
+        if (!trayStarted) {
+            ASSERT_TRUE(session.startTrayHost(edge));
+        }
         program = session.startProgram();
         ASSERT_TRUE(program);
         expectPixel(kFreeX, kFreeY, defaultTint());
@@ -96,6 +98,7 @@ protected:
 
     Process* program = nullptr;
     std::optional<ScreenWindow> icon;
+    bool trayStarted = false;
 };
 
 TEST_F(TrayDisplayTest, TheMenuFromTheIconDisablesTheTintAtOnceShowsTheDisabledIconAndQuits)
@@ -178,6 +181,11 @@ class TaskbarDisplayTest : public TrayDisplayTest, public ::testing::WithParamIn
 TEST_P(TaskbarDisplayTest, TheMainWindowSkipsTheTaskbarExactlyWhileTheDockIconIsOff)
 {
     bool showIconInDock = GetParam();
+    // NOTE: the tray first: a window manager that starts after it takes its panel as the dock it
+    // says it is, while one already running has, on a busy machine, framed the panel as an
+    // ordinary window over the whole screen, its icon never docked.
+    trayStarted = session.startTrayHost();
+    ASSERT_TRUE(trayStarted);
     ASSERT_TRUE(session.startWindowManager());
     seed(showIconInDock, false);
     ASSERT_NO_FATAL_FAILURE(startWithTray());

@@ -158,7 +158,9 @@ TEST_F(WaylandDisplayTest, OnSwayAFadeCommitsOncePerLevelAndMemoryStaysFlatWithF
     // The fade's count begins once the tint is on screen (the surface's first commits are done).
     ASSERT_TRUE(session->waitForPixel(300, 500, tinted(0.2, kSwayBackground), 2, &seen)) << describe(seen);
     std::size_t before = commits(*probe);
-    probe->send("fade 0.6 1");
+    // Over four seconds, a level every 39 ms: a fade keeps its time and skips the levels it is late
+    // for, and a machine busy on every core kept 44 of 102 at a level every 10 ms, not most.
+    probe->send("fade 0.6 4");
     ASSERT_TRUE(probe->waitForOutput("probe: faded to 0.60"));
     std::size_t during = commits(*probe) - before;
     // 0.2 to 0.6 of 255 is levels 51 to 153: 102 steps, each one commit of the one surface.
