@@ -161,9 +161,13 @@ std::unique_ptr<Process> Process::start(const std::vector<std::string>& argv, co
     for (auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    // A later entry of a name replaces an earlier one (the process would read the first).
     std::vector<char*> env;
-    for (auto& e : environment)
-        env.push_back(const_cast<char*>(e.c_str()));
+    for (auto e = environment.begin(); e != environment.end(); ++e) {
+        std::string prefix = e->substr(0, e->find('=') + 1);
+        if (std::none_of(e + 1, environment.end(), [&](const std::string& later) { return later.starts_with(prefix); }))
+            env.push_back(const_cast<char*>(e->c_str()));
+    }
     env.push_back(nullptr);
 
     // A process group of its own, so that its end takes what it started with it (dbus-run-session
