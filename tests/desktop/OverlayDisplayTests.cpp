@@ -38,7 +38,7 @@ long statusSum(const std::vector<std::filesystem::path>& files, const std::vecto
     return sum;
 }
 
-long residentKilobytes(const Process& process)
+[[maybe_unused]] long residentKilobytes(const Process& process)
 {
     return statusSum({ "/proc/" + std::to_string(process.pid()) + "/status" }, { "VmRSS" });
 }
@@ -131,8 +131,11 @@ TEST_F(OverlayDisplayTest, TheProgramsMemoryDoesNotGrowWithTheScreen)
 
     // Pixels kept in the program would take 4 bytes for each of the 7.3 million more: 28 MB. (A
     // moment after its tint each builds its font database: the two are compared once both have.)
+#ifndef DW_SANITIZED
+    // (The sanitizers' quarantine of freed memory makes resident memory say nothing of the overlays.)
     EXPECT_TRUE(waitUntil([&] { return std::abs(residentKilobytes(*big) - residentKilobytes(*small)) < 2048; }))
         << residentKilobytes(*small) << " kB at 1280 x 800, " << residentKilobytes(*big) << " kB at 3840 x 2160";
+#endif
     expectCleanQuit(*small);
     expectCleanQuit(*big);
 }
