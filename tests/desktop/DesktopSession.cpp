@@ -424,7 +424,33 @@ bool DesktopSession::startCompositor(const std::string& which)
     if (which == "picom")
         argv = { "picom", "--backend", "xrender", "--config", "/dev/null" };
     m_compositor = Process::start(argv, environment(), m_directory / (which + ".log"));
-    return m_compositor && waitFor([&] { return hasCompositor(); }, kPatience);
+    if (!m_compositor || !waitFor([&] { return hasCompositor(); }, kPatience))
+        return false;
+    // NOTE: a manager owns its selection before it has looked at the windows there are and asked
+    // to hear of new ones; a window mapped in between it never paints (seen with xcompmgr on a
+    // busy machine). It is taken as ready once it has used no CPU for a moment.
+    auto cpuTicks = [pid = m_compositor->pid()] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        std::istringstream fields(all.substr(std::min(all.rfind(')') + 2, all.size())));
+        std::string field;
+        long ticks = 0;
+        for (int index = 3; fields >> field && index <= 15; ++index) {
+            if (index == 14 || index == 15)
+                ticks += std::atol(field.c_str());
+        }
+        return ticks;
+    };
+    long ticks = cpuTicks();
+    auto changed = std::chrono::steady_clock::now();
+    waitFor([&] {
+        if (long now = cpuTicks(); now != ticks) {
+            ticks = now;
+            changed = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - changed >= 100ms;
+    }, 3s);
+    return true;
 }
 
 bool DesktopSession::stopCompositor()
