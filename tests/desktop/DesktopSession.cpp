@@ -418,18 +418,12 @@ bool DesktopSession::hasCompositor() const
     return XGetSelectionOwner(m_display, selection) != None;
 }
 
-bool DesktopSession::startCompositor(const std::string& which)
+namespace {
+
+// Waits (3 s at most) until the process has used no CPU for 100 ms: done with its start.
+void waitUntilQuiet(const Process& process)
 {
-    std::vector<std::string> argv = { which };
-    if (which == "picom")
-        argv = { "picom", "--backend", "xrender", "--config", "/dev/null" };
-    m_compositor = Process::start(argv, environment(), m_directory / (which + ".log"));
-    if (!m_compositor || !waitFor([&] { return hasCompositor(); }, kPatience))
-        return false;
-    // NOTE: a manager owns its selection before it has looked at the windows there are and asked
-    // to hear of new ones; a window mapped in between it never paints (seen with xcompmgr on a
-    // busy machine). It is taken as ready once it has used no CPU for a moment.
-    auto cpuTicks = [pid = m_compositor->pid()] {
+    auto cpuTicks = [pid = process.pid()] {
         std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
         std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
         std::istringstream fields(all.substr(std::min(all.rfind(')') + 2, all.size())));
@@ -448,8 +442,24 @@ bool DesktopSession::startCompositor(const std::string& which)
             ticks = now;
             changed = std::chrono::steady_clock::now();
         }
-        return std::chrono::steady_clock::now() - changed >= 100ms;
-    }, 3s);
+        return std::chrono::steady_clock::now() - changed >= std::chrono::milliseconds(100);
+    }, std::chrono::seconds(3));
+}
+
+}
+
+bool DesktopSession::startCompositor(const std::string& which)
+{
+    std::vector<std::string> argv = { which };
+    if (which == "picom")
+        argv = { "picom", "--backend", "xrender", "--config", "/dev/null" };
+    m_compositor = Process::start(argv, environment(), m_directory / (which + ".log"));
+    if (!m_compositor || !waitFor([&] { return hasCompositor(); }, kPatience))
+        return false;
+    // NOTE: a manager owns its selection before it has looked at the windows there are and asked
+    // to hear of new ones; a window mapped in between it never paints (seen with xcompmgr on a
+    // busy machine).
+    waitUntilQuiet(*m_compositor);
     return true;
 }
 
@@ -506,8 +516,13 @@ bool DesktopSession::waitForActiveWindow(const std::string& title) const
 bool DesktopSession::startWindowManager()
 {
     m_windowManager = Process::start({ "openbox", "--sm-disable" }, environment(), m_directory / "openbox.log");
-    // NOTE: a window mapped while openbox is still starting is managed but not focused.
-    return m_windowManager && waitFor([&] { return hasWindowManager(); }, kPatience);
+    // NOTE: a window mapped while openbox is still starting is managed but not focused; and once
+    // it has said it is there, it goes on to take the windows already mapped and may give one of
+    // them the focus, which hides the program's main window if it came up meanwhile.
+    if (!m_windowManager || !waitFor([&] { return hasWindowManager(); }, kPatience))
+        return false;
+    waitUntilQuiet(*m_windowManager);
+    return true;
 }
 
 bool DesktopSession::startTrayHost(const std::string& edge)
