@@ -194,6 +194,11 @@ std::vector<std::string> StoryTest::environment(const std::vector<std::string>& 
     replaceEntry(env, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     for (const auto& entry : changes) {
         auto equals = entry.find('=');
+        if (equals == std::string::npos) {
+            // A bare name: the variable is left out.
+            std::erase_if(env, [&](const std::string& e) { return e.starts_with(entry + "="); });
+            continue;
+        }
         std::string name = entry.substr(0, equals), value = entry.substr(equals + 1);
         if (name.ends_with("+")) {
             name.pop_back();

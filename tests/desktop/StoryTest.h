@@ -88,7 +88,7 @@ protected:
     void SetUp() override;
 
     // The environment of the program and of every client started here, with `changes`: entries
-    // NAME=VALUE, or NAME+=VALUE to add to a list such as ASAN_OPTIONS.
+    // NAME=VALUE, NAME+=VALUE to add to a list such as ASAN_OPTIONS, or a bare NAME to leave it out.
     std::vector<std::string> environment(const std::vector<std::string>& changes = {}) const;
     // What makes the program's clock start at that time of day ("23:00", "05:59:55") today (libfaketime).
     static std::vector<std::string> clockAt(const std::string& time);

@@ -106,7 +106,10 @@ TEST_P(TerminationTest, EndsWithStatusZeroWithinASecondWithoutSpinning)
 {
     auto [what, signal] = GetParam();
     settleFirstLaunch(false);
-    program = startProgram();
+    // NOTE: without Qt's accessibility bridge, which the stories turn on: it holds a copy of each
+    // key event until the accessibility registry answers, and one still held at the signal is a
+    // leak of Qt's that the sanitizers report (the keys choose Preferences in the tray menu).
+    program = startProgram({ "QT_LINUX_ACCESSIBILITY_ALWAYS_ON" });
     ASSERT_TRUE(program);
     ASSERT_NO_FATAL_FAILURE(open(what));
 
