@@ -418,34 +418,35 @@ bool DesktopSession::hasCompositor() const
     return XGetSelectionOwner(m_display, selection) != None;
 }
 
-namespace {
-
-// Waits (3 s at most) until the process has used no CPU for 100 ms: done with its start.
-void waitUntilQuiet(const Process& process)
+double cpuMilliseconds(pid_t pid)
 {
-    auto cpuTicks = [pid = process.pid()] {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        std::istringstream fields(all.substr(std::min(all.rfind(')') + 2, all.size())));
-        std::string field;
-        long ticks = 0;
-        for (int index = 3; fields >> field && index <= 15; ++index) {
-            if (index == 14 || index == 15)
-                ticks += std::atol(field.c_str());
-        }
-        return ticks;
-    };
-    long ticks = cpuTicks();
-    auto changed = std::chrono::steady_clock::now();
-    waitFor([&] {
-        if (long now = cpuTicks(); now != ticks) {
-            ticks = now;
-            changed = std::chrono::steady_clock::now();
-        }
-        return std::chrono::steady_clock::now() - changed >= std::chrono::milliseconds(100);
-    }, std::chrono::seconds(3));
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    auto end = all.rfind(')');
+    if (end == std::string::npos)
+        return -1;
+    // After the name: state, then fields 4 to 13, then utime and stime in clock ticks.
+    std::istringstream fields(all.substr(end + 2));
+    std::string field;
+    for (int i = 0; i < 11; ++i)
+        fields >> field;
+    long user = 0, system = 0;
+    fields >> user >> system;
+    return 1000.0 * double(user + system) / double(::sysconf(_SC_CLK_TCK));
 }
 
+bool waitUntilQuiet(pid_t pid, Milliseconds quiet, Milliseconds timeout)
+{
+    double spent = cpuMilliseconds(pid);
+    auto changed = std::chrono::steady_clock::now();
+    return waitUntil([&] {
+        double now = cpuMilliseconds(pid);
+        if (now != spent) {
+            spent = now;
+            changed = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - changed >= quiet;
+    }, timeout);
 }
 
 bool DesktopSession::startCompositor(const std::string& which)
@@ -459,7 +460,7 @@ bool DesktopSession::startCompositor(const std::string& which)
     // NOTE: a manager owns its selection before it has looked at the windows there are and asked
     // to hear of new ones; a window mapped in between it never paints (seen with xcompmgr on a
     // busy machine).
-    waitUntilQuiet(*m_compositor);
+    waitUntilQuiet(m_compositor->pid(), std::chrono::milliseconds(100), std::chrono::seconds(3));
     return true;
 }
 
@@ -521,7 +522,7 @@ bool DesktopSession::startWindowManager()
     // them the focus, which hides the program's main window if it came up meanwhile.
     if (!m_windowManager || !waitFor([&] { return hasWindowManager(); }, kPatience))
         return false;
-    waitUntilQuiet(*m_windowManager);
+    waitUntilQuiet(m_windowManager->pid(), std::chrono::milliseconds(100), std::chrono::seconds(3));
     return true;
 }
 

@@ -214,6 +214,11 @@ ns::Dictionary readSettingsFile(const std::filesystem::path&);
 
 // Whether `condition` holds within the timeout, looking again every few milliseconds.
 bool waitUntil(const std::function<bool()>& condition, Milliseconds timeout = kPatience);
+// User and system CPU time of the process so far (also of one that has ended but not been
+// waited for); -1 when there is no such process.
+double cpuMilliseconds(pid_t pid);
+// Whether the process has used no CPU for `quiet` within the timeout: done with its start.
+bool waitUntilQuiet(pid_t pid, Milliseconds quiet, Milliseconds timeout = kPatience);
 
 // Whether the tools the desktop tests need are installed (Xvfb, xcompmgr, xrandr, xdotool, import).
 bool desktopToolsAvailable();

@@ -243,7 +243,7 @@ TEST_F(CompositorRestartTest, TwentyRestartsNeverCoverTheScreenAndTheTintReturns
     expectPixel(640, 400, kTint);
     // What is measured is how soon a running program hears of the loss, not one still busy with
     // its start's later steps (the font database, seconds under the sanitizers on a busy machine).
-    EXPECT_TRUE(waitUntilIdle(program->pid()));
+    EXPECT_TRUE(waitUntilQuiet(program->pid(), Milliseconds(300)));
 
     // NOTE: the X server shows an overlay unblended from the moment the manager dies until the
     // program hears of it and takes it down, so a loss may flash for that long; a start must not

@@ -648,35 +648,5 @@ long StoryTest::residentKilobytes(pid_t pid)
     return -1;
 }
 
-bool StoryTest::waitUntilIdle(pid_t pid, Milliseconds quiet)
-{
-    double spent = cpuMilliseconds(pid);
-    auto changed = std::chrono::steady_clock::now();
-    return waitUntil([&] {
-        double now = cpuMilliseconds(pid);
-        if (now != spent) {
-            spent = now;
-            changed = std::chrono::steady_clock::now();
-        }
-        return std::chrono::steady_clock::now() - changed >= quiet;
-    });
-}
-
-double StoryTest::cpuMilliseconds(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    auto end = all.rfind(')');
-    if (end == std::string::npos)
-        return -1;
-    // After the name: state, then fields 4 to 13, then utime and stime in clock ticks.
-    std::istringstream fields(all.substr(end + 2));
-    std::string field;
-    for (int i = 0; i < 11; ++i)
-        fields >> field;
-    long user = 0, system = 0;
-    fields >> user >> system;
-    return 1000.0 * double(user + system) / double(::sysconf(_SC_CLK_TCK));
-}
 
 }

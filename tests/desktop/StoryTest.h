@@ -176,11 +176,6 @@ protected:
     SpareServer startSpareServer(int width = 1280, int height = 800);
 
     static long residentKilobytes(pid_t pid);
-    // User and system CPU time of the process so far (also of one that has ended but not been
-    // waited for).
-    static double cpuMilliseconds(pid_t pid);
-    // Waits until the process has spent no CPU time for `quiet` (its start's later steps done).
-    static bool waitUntilIdle(pid_t pid, Milliseconds quiet = Milliseconds(300));
 
 private:
     std::string m_sessionBus;
