@@ -1,8 +1,10 @@
 // Small X and D-Bus clients for the desktop tests:
-//   background [R,G,B] [fullscreen]
-//                        a window over the whole X screen (white unless given) that prints
+//   background [R,G,B] [fullscreen|desktop]
+//                        a window titled "Background" over the whole X screen (white unless given) that prints
 //                        "mapped" once shown and "click X Y" for every button press; with
-//                        "fullscreen" it asks the window manager for the full-screen state
+//                        "fullscreen" it asks the window manager for the full-screen state; with
+//                        "desktop" it is the desktop's own window, which a window manager keeps
+//                        below the others and never gives the focus
 //   edid OUTPUT HEX      sets the EDID property of an XRandR output
 //   has-compositor [S]   waits up to S seconds (default 10) until a compositing manager runs
 //   wait-pixel X Y R,G,B TOLERANCE START_NS
@@ -62,7 +64,7 @@ unsigned long pixelOf(const char* rgb)
     return ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
 }
 
-int background(const char* rgb, bool fullscreen)
+int background(const char* rgb, const std::string& kind)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -70,8 +72,18 @@ int background(const char* rgb, bool fullscreen)
     int screen = DefaultScreen(display);
     ::Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, DisplayWidth(display, screen),
         DisplayHeight(display, screen), 0, 0, pixelOf(rgb));
+    XStoreName(display, window, "Background");
     XSelectInput(display, window, ButtonPressMask | StructureNotifyMask | ExposureMask);
-    if (fullscreen) {
+    if (kind == "desktop") {
+        Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+            reinterpret_cast<unsigned char*>(&type), 1);
+        XWMHints hints {};
+        hints.flags = InputHint;
+        hints.input = False;
+        XSetWMHints(display, window, &hints);
+    }
+    if (kind == "fullscreen") {
         Atom state = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
         XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
             reinterpret_cast<unsigned char*>(&state), 1);
@@ -336,7 +348,7 @@ int main(int argc, char** argv)
 {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "background")
-        return background(argc > 2 ? argv[2] : nullptr, argc > 3 && std::string(argv[3]) == "fullscreen");
+        return background(argc > 2 ? argv[2] : nullptr, argc > 3 ? argv[3] : "");
     if (mode == "edid" && argc > 3)
         return setEdid(argv[2], argv[3]);
     if (mode == "logind")
@@ -351,6 +363,6 @@ int main(int argc, char** argv)
         return waitPixel(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], std::atoi(argv[5]), std::strtod(argv[6], nullptr));
     if (mode == "click-map" && argc > 3)
         return clickMap(std::atoi(argv[2]), std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: %s background [R,G,B] [fullscreen] | edid OUTPUT HEX | raise-loop R,G,B X Y W H | logind | has-compositor [S] | wait-pixel X Y R,G,B TOLERANCE START_NS | watch-opaque X Y OPAQUE BLENDED | click-map X Y\n", argv[0]);
+    std::fprintf(stderr, "usage: %s background [R,G,B] [fullscreen|desktop] | edid OUTPUT HEX | raise-loop R,G,B X Y W H | logind | has-compositor [S] | wait-pixel X Y R,G,B TOLERANCE START_NS | watch-opaque X Y OPAQUE BLENDED | click-map X Y\n", argv[0]);
     return 2;
 }

@@ -339,7 +339,8 @@ DesktopSession::~DesktopSession()
     if (keep && m_display) {
         // What the screen showed and which windows stood where when the test failed.
         screenshot("at-failure");
-        if (auto tree = Process::start({ "xwininfo", "-root", "-tree" }, environment(), m_directory / "windows-at-failure.txt"))
+        if (auto tree = Process::start({ "sh", "-c", "echo focus: $(xdotool getwindowfocus getwindowname); xwininfo -root -tree" }, environment(),
+                m_directory / "windows-at-failure.txt"))
             tree->waitForExit();
     }
     while (!m_clients.empty())
@@ -672,9 +673,12 @@ Process* DesktopSession::startSettingsProbe(const std::string& path, const std::
     return m_clients.back().get();
 }
 
-Process* DesktopSession::startBackground()
+Process* DesktopSession::startBackground(const std::string& kind)
 {
-    m_background = Process::start({ helperPath(), "background" }, environment(), m_directory / "background.log");
+    std::vector<std::string> argv = { helperPath(), "background" };
+    if (!kind.empty())
+        argv.insert(argv.end(), { "255,255,255", kind });
+    m_background = Process::start(argv, environment(), m_directory / "background.log");
     if (!m_background || !m_background->waitForOutput("mapped"))
         return nullptr;
     return m_background.get();

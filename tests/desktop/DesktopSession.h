@@ -139,7 +139,9 @@ public:
     std::optional<std::uint64_t> digest(const ScreenWindow& area) const;
 
     // The white window that covers the X screen and records clicks; waits until it is mapped.
-    Process* startBackground();
+    // `kind` is the helper's: "", "fullscreen" or "desktop" (the desktop's own window, which a
+    // window manager never focuses).
+    Process* startBackground(const std::string& kind = "");
     Process* background() const { return m_background.get(); }
 
     // The probe program with its options; waits until it has laid its panels.

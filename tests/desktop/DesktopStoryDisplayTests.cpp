@@ -133,6 +133,9 @@ TEST_F(HighDensityStory, AtScaleTwoTheMainWindowOpensWholeOnTheScreen)
 TEST_F(DesktopStory, ClicksOnTheMainWindowLeaveItShownAndAClickOnAnotherProgramHidesIt)
 {
     settleFirstLaunch(true);
+    // Another program's window over the screen, focused before the program starts.
+    ASSERT_TRUE(startClient("other", { helperPath(), "background" }));
+    ASSERT_TRUE(session.waitForActiveWindow("Background")) << session.activeWindowTitle();
     ASSERT_TRUE(startProgram());
     auto window = mainWindow("Welcome");
     ASSERT_TRUE(window);

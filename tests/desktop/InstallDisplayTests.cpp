@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 using namespace dw::desktop;
 namespace fs = std::filesystem;
@@ -102,6 +104,11 @@ TEST_F(InstallDisplayTest, TheInstalledProgramFindsItsResourcesShowsItsIconAndUn
     for (long size : { 16, 24, 32, 48, 64, 128, 256 })
         expected += 2 + size * size;
     EXPECT_EQ(iconValues(session.displayName(), window->window), expected);
+    // Its pictures were read as PNG files alone: no image-format plugin (each would be loaded to
+    // ask whether it reads the file, the JPEG one with its library) is in its memory.
+    std::ifstream maps("/proc/" + std::to_string(program->pid()) + "/maps");
+    std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(mapped.find("/imageformats/"), std::string::npos) << mapped.substr(std::max<std::size_t>(mapped.find("/imageformats/"), 60) - 60, 120);
     EXPECT_EQ(program->output().find("Could not find"), std::string::npos) << program->output();
     program->terminate();
     EXPECT_EQ(program->waitForExit(), 0);

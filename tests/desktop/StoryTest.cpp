@@ -170,7 +170,9 @@ void StoryTest::SetUp()
     ASSERT_TRUE(m_logind && m_logind->waitForOutput("owned")) << (m_logind ? m_logind->output() : "");
 
     ASSERT_TRUE(session.startCompositor());
-    ASSERT_TRUE(session.startBackground());
+    // NOTE: the desktop's own window: a window manager started later would otherwise take it and
+    // might focus it after the program's main window has come up, which then hides.
+    ASSERT_TRUE(session.startBackground("desktop"));
     ASSERT_TRUE(startClient("trayer", { "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
         "--height", "24", "--SetDockType", "true", "--transparent", "false" }));
     ASSERT_TRUE(waitUntil([&] { return findClass(m_display, DefaultRootWindow(m_display), "trayer").has_value(); })) << "no tray";
