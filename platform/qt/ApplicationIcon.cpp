@@ -1,11 +1,11 @@
 #include <platform/qt/ApplicationIcon.h>
+#include <platform/qt/PainterContext.h>
 #include <platform/qt/PictureIconEngine.h>
 
 #include <platform/foundation/Bundle.h>
 
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImage>
 #include <QPixmap>
 
 #include <string>
@@ -18,7 +18,7 @@ void installApplicationIcon()
     for (int pixels : { 16, 24, 32, 48, 64, 128, 256 }) {
         if (auto path = Bundle::mainBundle().pathForResource("app-icon-" + std::to_string(pixels), "png")) {
             // From an image: QPixmap's own loading keeps each file in the pixmap cache too.
-            QImage image(QString::fromStdString(path->string()));
+            QImage image = readPng(path->string());
             if (!image.isNull())
                 pictures.push_back(QPixmap::fromImage(std::move(image)));
         }

@@ -16,17 +16,16 @@ QColor qtColor(const Color& color)
         float(std::clamp(color.blueComponent(), 0.0, 1.0)), float(std::clamp(color.alphaComponent(), 0.0, 1.0)));
 }
 
-namespace {
-
-// Every image of the program is a PNG file (ns::Image reads only those). NOTE: with the format
-// named and no detection, the reader takes Qt's own PNG reader at once; otherwise it loads every
-// image-format plugin (and libjpeg) to ask each whether it reads the file.
+// NOTE: with the format named and no detection, the reader takes Qt's own PNG reader at once;
+// otherwise it loads every image-format plugin (and libjpeg) to ask each whether it reads the file.
 QImage readPng(const std::string& path)
 {
     QImageReader reader(QString::fromStdString(path), "png");
     reader.setAutoDetectImageFormat(false);
     return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
+
+namespace {
 
 QTransform qtTransform(const AffineTransform& t)
 {

@@ -15,6 +15,10 @@ namespace ns::qt {
 // The colour as Qt's RGB, each component clamped to 0...1.
 QColor qtColor(const Color&);
 
+// The PNG file's pixels, premultiplied; a null image when it cannot be read. Every image of the
+// program is a PNG file (ns::Image reads only those).
+QImage readPng(const std::string& path);
+
 // The graphics context on a QPainter: antialiased, at the paint device's pixel ratio. Its base
 // coordinates are the device's in points with the origin at the bottom left, y up.
 class PainterContext final : public GraphicsContext {
