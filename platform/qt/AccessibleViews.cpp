@@ -13,7 +13,9 @@
 #include <QAccessibleInterface>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <map>
+#include <utility>
 
 namespace ns::qt {
 
@@ -50,9 +52,19 @@ QAccessible::Role qtRole(AccessibilityRole role)
 
 // One view element. Qt keeps it (registered) for the program's life; it answers nothing once its
 // view has gone.
-class ViewAccessible final : public QAccessibleInterface, public QAccessibleActionInterface, public QAccessibleValueInterface {
+// Whether the element's value is a text a screen reader reads as the control's content: a time
+// field's time, a pop-up button's chosen item.
+bool showsValueAsText(const AccessibilityElement& e)
+{
+    return e.role == AccessibilityRole::PopUpButton || e.role == AccessibilityRole::TimeField;
+}
+
+class ViewAccessible final : public QAccessibleInterface,
+                             public QAccessibleActionInterface,
+                             public QAccessibleValueInterface,
+                             public QAccessibleTextInterface {
 public:
-    ViewAccessible(const std::shared_ptr<View>& view, WindowAccessible* root) : m_view(view), m_root(root) { }
+    ViewAccessible(const std::shared_ptr<View>& view, WindowAccessible* root) : m_view(view), m_root(root), m_toldValue(valueText()) { }
 
     std::shared_ptr<View> view() const { return m_view.lock(); }
     std::optional<AccessibilityElement> element() const
@@ -109,6 +121,8 @@ public:
         auto e = element();
         if (type == QAccessible::ValueInterface && e && e->role == AccessibilityRole::Slider)
             return static_cast<QAccessibleValueInterface*>(this);
+        if (type == QAccessible::TextInterface && e && showsValueAsText(*e))
+            return static_cast<QAccessibleTextInterface*>(this);
         return nullptr;
     }
 
@@ -160,9 +174,50 @@ public:
         return e ? (e->maxValue - e->minValue) / 20 : 0.0;
     }
 
+    // The value as a text that cannot be edited or selected.
+    QString text(int startOffset, int endOffset) const override
+    {
+        auto whole = valueText();
+        if (endOffset < 0 || endOffset > whole.size())
+            endOffset = static_cast<int>(whole.size());
+        startOffset = std::clamp(startOffset, 0, endOffset);
+        return whole.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(valueText().size()); }
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    // The value told before, and the value now, which from now on counts as told.
+    std::pair<QString, QString> takeValueChange()
+    {
+        auto before = std::exchange(m_toldValue, valueText());
+        return { before, m_toldValue };
+    }
+
 private:
+    QString valueText() const
+    {
+        auto e = element();
+        return e ? QString::fromStdString(e->value) : QString();
+    }
+
     std::weak_ptr<View> m_view;
     WindowAccessible* m_root;
+    QString m_toldValue;
 };
 
 // A real window: its title, and its view elements as its children.
@@ -231,6 +286,8 @@ public:
     {
         QAccessible::State s;
         s.active = m_window->isActive();
+        // A window ordered out stays in the tree until it closes, but is not shown.
+        s.invisible = !m_window->isVisible();
         return s;
     }
 
@@ -327,6 +384,12 @@ void announceChange(View& view)
         if (described->role == AccessibilityRole::Slider) {
             QAccessibleValueChangeEvent value(element, described->currentValue);
             QAccessible::updateAccessibility(&value);
+        }
+        if (showsValueAsText(*described)) {
+            if (auto [before, now] = element->takeValueChange(); before != now) {
+                QAccessibleTextUpdateEvent text(element, 0, before, now);
+                QAccessible::updateAccessibility(&text);
+            }
         }
         if (described->checkable) {
             QAccessible::State changed;

@@ -171,8 +171,19 @@ TEST_F(DesktopStory, ClicksOnTheMainWindowLeaveItShownAndAClickOnAnotherProgramH
     ASSERT_EQ(session.xdotool("sleep 0.3"), 0);
     EXPECT_TRUE(session.windowTitled("Welcome")) << "the tray menu hid the window";
 
+    auto shownToAScreenReader = [&]() -> std::optional<bool> {
+        for (auto& seen : accessibleWindows()) {
+            if (seen.title == "Welcome")
+                return seen.showing;
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(shownToAScreenReader(), true);
+
     click(window->x + window->width + 100, kFreeY);
     EXPECT_TRUE(waitUntil([&] { return !session.windowTitled("Welcome"); })) << "still shown after a click on another program";
+    // Ordered out, not closed: a screen reader still finds it, as not showing.
+    EXPECT_TRUE(waitUntil([&] { return shownToAScreenReader() == false; }));
 }
 
 TEST_F(DesktopStory, MenusAndOtherProgramsWindowsStayUnderTheTintWithoutARaiseLoop)

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 using namespace dw::desktop;
 
@@ -279,6 +280,7 @@ TEST_F(TwoMonitorStory, TheScreenChooserTintsTheSecondMonitorOnlyAndFollowsItsUn
     auto chooser = waitForElement(*window, "combo box", "Tint on");
     ASSERT_TRUE(chooser) << describe(elementsOf(*window));
     EXPECT_TRUE(chooser->enabled);
+    EXPECT_EQ(chooser->text, "All Screens") << "a screen reader reads the chosen title as the chooser's text";
     auto opened = menusOpened();
     click(chooser->frame.centerX(), chooser->frame.centerY());
     auto menu = waitForMenu(opened);
@@ -296,14 +298,16 @@ TEST_F(TwoMonitorStory, TheScreenChooserTintsTheSecondMonitorOnlyAndFollowsItsUn
     EXPECT_TRUE(waitForOverlays({ right }));
     expectPixel(kRightFreeX, kFreeY, kDefaultTint);
     expectPixel(kFreeX, kFreeY, kWhite);
+    EXPECT_TRUE(waitForElement(*window, "combo box", "Tint on", [](const Element& e) { return e.text == "Screen 2"; }))
+        << describe(elementsOf(*window));
     shoot("two-monitors", "second-chosen");
 
     // The chosen monitor gone, the main screen takes its tint; none stays where it was. With one
-    // screen left the chooser is disabled (it shows "All Screens": a screen reader is not told which
-    // title a chooser shows), and the setting stays.
+    // screen left the chooser is disabled (it shows "All Screens"), and the setting stays.
     ASSERT_EQ(session.run({ "xrandr", "--delmonitor", "RIGHT" }), 0);
     EXPECT_TRUE(waitForOverlays({ left }));
-    EXPECT_TRUE(waitForElement(*window, "combo box", "Tint on", [](const Element& e) { return !e.enabled; })) << describe(elementsOf(*window));
+    EXPECT_TRUE(waitForElement(*window, "combo box", "Tint on", [](const Element& e) { return !e.enabled && e.text == "All Screens"; }))
+        << describe(elementsOf(*window));
     EXPECT_EQ(readSettings()["screenUID"], chosen);
     shoot("two-monitors", "second-unplugged");
 
@@ -629,6 +633,12 @@ TEST_F(Story, AScreenReaderSeesEveryControlOfThePreferencesPageAndTogglesTheTint
              "spin button\tTint from", "spin button\tuntil", "push button\tStart at login", "push button\tShow the taskbar icon",
              "push button\tHide this window at start" })
         EXPECT_NE(tree.find(line), std::string::npos) << line << "\n" << tree;
+    // The time fields read as the times they show (the defaults, in the story's 24-hour locale).
+    for (auto [name, time] : { std::pair { "Tint from", "08:00" }, std::pair { "until", "17:00" } }) {
+        auto start = tree.find(std::string("spin button\t") + name + "\t");
+        auto line = start == std::string::npos ? "" : tree.substr(start, tree.find('\n', start) - start);
+        EXPECT_TRUE(line.ends_with(std::string("\t") + time)) << name << ": " << line;
+    }
     EXPECT_EQ(capture({ "/usr/bin/python3", DW_READ_ACCESSIBILITY, "dusk-warden", "--do", "Tint the screens", "Toggle" }), "done\n");
     EXPECT_EQ(waitForSetting("isEnabled", "False"), "False");
     expectNotTinted();

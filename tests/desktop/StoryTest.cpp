@@ -87,13 +87,17 @@ Rect parseFrame(const std::string& text)
     return in ? r : Rect {};
 }
 
-// "ROLE NAME STATES ACTIONS FRAME", as read-accessibility.py prints an element.
+bool hasState(const std::string& states, const std::string& state)
+{
+    return ("," + states + ",").find("," + state + ",") != std::string::npos;
+}
+
+// "ROLE NAME STATES ACTIONS FRAME TEXT", as read-accessibility.py prints an element.
 std::optional<Element> parseElement(const std::vector<std::string>& fields)
 {
-    if (fields.size() != 5)
+    if (fields.size() != 6)
         return std::nullopt;
-    auto states = "," + fields[2] + ",";
-    return Element { fields[0], fields[1], states.find(",enabled,") != std::string::npos, states.find(",checked,") != std::string::npos, parseFrame(fields[4]) };
+    return Element { fields[0], fields[1], hasState(fields[2], "enabled"), hasState(fields[2], "checked"), parseFrame(fields[4]), fields[5] };
 }
 
 std::string replaceEntry(std::vector<std::string>& environment, const std::string& name, const std::string& value)
@@ -512,8 +516,8 @@ std::vector<AccessibleWindow> StoryTest::accessibleWindows()
     std::istringstream lines(capture({ kScreenReaderPython, DW_READ_ACCESSIBILITY, "dusk-warden" }));
     for (std::string line; std::getline(lines, line);) {
         auto fields = split(line);
-        if (fields.size() == 3 && fields[0] == "window")
-            windows.push_back({ fields[1], parseFrame(fields[2]), {} });
+        if (fields.size() == 4 && fields[0] == "window")
+            windows.push_back({ fields[1], parseFrame(fields[2]), {}, hasState(fields[3], "showing") });
         else if (auto element = parseElement(fields); element && !windows.empty())
             windows.back().elements.push_back(*element);
     }

@@ -48,6 +48,8 @@ struct Element {
     std::string role, name;
     bool enabled = false, checked = false;
     Rect frame;
+    // Its text content: a time field's time, a pop-up button's chosen item.
+    std::string text;
 };
 std::string describe(const std::vector<Element>&);
 
@@ -56,6 +58,7 @@ struct AccessibleWindow {
     std::string title;
     Rect frame;
     std::vector<Element> elements;
+    bool showing = false;
 };
 
 // A pop-up menu as a screen reader is told of it when it opens: its frame and its items,

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 # What a screen reader sees of a program's windows, read over AT-SPI (the session bus of the
 # environment): one line per element below each window of the application named argv[1],
-# "ROLE<TAB>NAME<TAB>STATES<TAB>ACTIONS<TAB>FRAME", after a "window<TAB>TITLE<TAB>FRAME" line; a frame
-# is "X,Y,WIDTH,HEIGHT" on the screen. With "--do NAME ACTION" it does the action of the first element
+# "ROLE<TAB>NAME<TAB>STATES<TAB>ACTIONS<TAB>FRAME<TAB>TEXT", after a line
+# "window<TAB>TITLE<TAB>FRAME<TAB>SHOWN" (SHOWN: "showing" or empty); a frame is "X,Y,WIDTH,HEIGHT"
+# on the screen, TEXT the element's text content (empty for one without any). With
+# "--do NAME ACTION" it does the action of the first element
 # so named and prints "done" (or "not found").
 #
 # With "--menus" it runs until it is ended and prints each pop-up menu of that application as it
@@ -39,8 +41,16 @@ def frame(element):
     return f"{extents.x},{extents.y},{extents.width},{extents.height}"
 
 
+def text(element):
+    try:
+        content = element.queryText()
+    except NotImplementedError:
+        return ""
+    return content.getText(0, -1)
+
+
 def line(element):
-    return f"{element.getRoleName()}\t{element.name}\t{states(element)}\t{','.join(actions(element))}\t{frame(element)}"
+    return f"{element.getRoleName()}\t{element.name}\t{states(element)}\t{','.join(actions(element))}\t{frame(element)}\t{text(element)}"
 
 
 def walk(element, visit):
@@ -92,5 +102,6 @@ if len(sys.argv) > 4 and sys.argv[2] == "--do":
 for app in apps:
     for i in range(app.childCount):
         window = app.getChildAtIndex(i)
-        print(f"window\t{window.name}\t{frame(window)}")
+        showing = "showing" if window.getState().contains(pyatspi.STATE_SHOWING) else ""
+        print(f"window\t{window.name}\t{frame(window)}\t{showing}")
         walk(window, lambda e: print(line(e)))
