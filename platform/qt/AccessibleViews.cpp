@@ -1,4 +1,5 @@
 #include <platform/qt/AccessibleViews.h>
+#include <platform/qt/ScreenGeometry.h>
 #include <platform/qt/TopLevelWindow.h>
 
 #include <platform/ui/Window.h>
@@ -12,6 +13,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 #include <map>
@@ -280,7 +282,14 @@ public:
         return t == QAccessible::Name && ns ? QString::fromStdString(ns->title()) : QString();
     }
     void setText(QAccessible::Text, const QString&) override { }
-    QRect rect() const override { return m_window->geometry(); }
+    QRect rect() const override { return onScreen(m_window->geometry()); }
+    // A rectangle in Qt's coordinates in the X server's pixels, where assistive technology has
+    // the screen (Qt's bridge passes what it is given).
+    QRect onScreen(const QRect& r) const
+    {
+        auto* screen = m_window->screen();
+        return screen ? nativeRectFromQt(r, screen->geometry(), m_window->devicePixelRatio()) : r;
+    }
     QAccessible::Role role() const override { return QAccessible::Window; }
     QAccessible::State state() const override
     {
@@ -329,8 +338,8 @@ QRect ViewAccessible::rect() const
         return {};
     Rect r = v->convertRectToView(v->bounds(), nullptr);
     QPoint origin = top->mapToGlobal(QPoint(0, 0));
-    return QRect(origin.x() + static_cast<int>(r.minX()), origin.y() + static_cast<int>(top->height() - r.maxY()),
-        static_cast<int>(r.width()), static_cast<int>(r.height()));
+    return m_root->onScreen(QRect(origin.x() + static_cast<int>(r.minX()), origin.y() + static_cast<int>(top->height() - r.maxY()),
+        static_cast<int>(r.width()), static_cast<int>(r.height())));
 }
 
 QAccessibleInterface* factory(const QString&, QObject* object)

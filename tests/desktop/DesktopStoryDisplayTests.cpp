@@ -124,6 +124,18 @@ TEST_F(HighDensityStory, AtScaleTwoTheMainWindowOpensWholeOnTheScreen)
     ASSERT_TRUE(welcome);
     expectWithinScreen(*welcome, "Welcome at scale 2");
     EXPECT_GT(welcome->width, 1000) << "two device pixels a point";
+    // A screen reader has the window, and what is in it, where the screen shows them.
+    const Rect shown { welcome->x, welcome->y, welcome->width, welcome->height };
+    std::optional<AccessibleWindow> told;
+    EXPECT_TRUE(waitUntil([&] {
+        for (auto& seen : accessibleWindows()) {
+            if (seen.title == "Welcome")
+                told = seen;
+        }
+        return told && told->frame == shown && !told->elements.empty();
+    })) << describe(shown) << " told " << (told ? describe(told->frame) : "nothing");
+    for (auto& element : told ? told->elements : std::vector<Element> {})
+        EXPECT_TRUE(shown.contains(element.frame)) << element.name << " at " << describe(element.frame);
     shoot("main-window", "2560x1440-scale-2");
 }
 
