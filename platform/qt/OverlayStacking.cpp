@@ -64,19 +64,31 @@ void OverlayStacking::overlaysDidChange()
         scheduleLook();
 }
 
+void OverlayStacking::overlayWillHide(std::uint32_t window)
+{
+    auto shown = m_overlays();
+    if (std::ranges::all_of(shown, [window](std::uint32_t id) { return id == window; }))
+        listen(false);
+}
+
 void OverlayStacking::listen(bool on)
 {
     if (on == m_listening || !m_root)
         return;
     m_listening = on;
-    // NOTE: the root's event mask is per client and Qt's connection has one of its own on it:
-    // only the substructure bit is ours.
-    auto* attributes = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, m_root), nullptr);
-    if (!attributes)
+    if (on) {
+        // NOTE: the root's event mask is per client and Qt's connection has one of its own on it:
+        // only the substructure bit is ours. Qt sets its bits once, at its start.
+        auto* attributes = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, m_root), nullptr);
+        if (!attributes)
+            return;
+        m_othersMask = attributes->your_event_mask & ~std::uint32_t(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+        std::free(attributes);
+    }
+    if (!m_othersMask)
         return;
-    std::uint32_t mask = attributes->your_event_mask;
-    std::free(attributes);
-    mask = on ? mask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : mask & ~std::uint32_t(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+    // Leaving needs no round trip: at the end of a fade out it would wake the program once more.
+    std::uint32_t mask = on ? *m_othersMask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : *m_othersMask;
     xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(m_connection);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
 
     // The overlays were shown, hidden or raised: listens while any is shown, and looks once.
     void overlaysDidChange();
+    // `window` is about to be hidden: when it is the last one shown, stops listening first, so the
+    // server does not tell us of our own unmap.
+    void overlayWillHide(std::uint32_t window);
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -46,6 +50,8 @@ private:
     std::function<std::vector<std::uint32_t>()> m_overlays;
     std::function<void()> m_raise;
     bool m_listening = false;
+    // The root's event mask without our bit, as it was when we began to listen.
+    std::optional<std::uint32_t> m_othersMask;
     bool m_lookPending = false;
     std::unique_ptr<QTimer> m_later;
     std::deque<std::chrono::steady_clock::time_point> m_recentRestacks;

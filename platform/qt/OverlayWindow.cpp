@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <xcb/xcb.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -74,6 +76,8 @@ OverlayWindow::OverlayWindow(Display* display, int screen, bool passesClicks, bo
     }
     m_window = XCreateWindow(m_display, RootWindow(m_display, screen), 0, 0, 1, 1, 0, depth, InputOutput, visual, mask, &attributes);
     m_opacityAtom = XInternAtom(m_display, "_NET_WM_WINDOW_OPACITY", False);
+    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr; x11 && x11->display() == m_display)
+        m_connection = x11->connection();
     XClassHint hint { const_cast<char*>("dusk-warden"), const_cast<char*>("dusk-warden") };
     XSetClassHint(m_display, m_window, &hint);
     if (m_passesClicks) {
@@ -150,9 +154,16 @@ void OverlayWindow::apply(const Window& window, const QRect& mainScreen)
         if (opacity != m_opacity) {
             m_opacity = opacity;
             if (m_window) {
-                unsigned long value = static_cast<unsigned long>(std::llround(opacity * 0xFFFFFFFFu));
-                XChangeProperty(m_display, m_window, m_opacityAtom, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&value), 1);
+                auto value = static_cast<std::uint32_t>(std::llround(opacity * 0xFFFFFFFFu));
+                // NOTE: through Xlib the change went out in a write of its own, when Qt's next
+                // request took the connection back; xcb sends Xlib's pending requests first.
+                if (m_connection) {
+                    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(m_window), static_cast<xcb_atom_t>(m_opacityAtom),
+                        XCB_ATOM_CARDINAL, 32, 1, &value);
+                } else {
+                    unsigned long wide = value;
+                    XChangeProperty(m_display, m_window, m_opacityAtom, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&wide), 1);
+                }
             }
         }
     }

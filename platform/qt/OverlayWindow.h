@@ -7,6 +7,7 @@
 #include <utility>
 
 struct _XDisplay;
+struct xcb_connection_t;
 
 namespace ns {
 class Window;
@@ -61,6 +62,9 @@ private:
     unsigned long pixelFor(const QColor&) const;
 
     _XDisplay* m_display;
+    // Qt's xcb connection when `m_display` is Qt's: the opacity goes in its buffer, with the
+    // windows' pixels of the same turn, in one write.
+    xcb_connection_t* m_connection = nullptr;
     unsigned long m_window = 0;
     unsigned long m_opacityAtom = 0;
     QRect m_geometry;

@@ -388,6 +388,8 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
     // keep this current.
     if (overlay->wantsToBeShown() && !overlay->isVisible() && m_compositorWatcher)
         setCompositing(m_compositorWatcher->isCompositing());
+    if (m_overlayStacking && overlay->isVisible() && !(overlay->wantsToBeShown() && m_compositing))
+        m_overlayStacking->overlayWillHide(static_cast<std::uint32_t>(overlay->windowId()));
     showOrHide(*overlay);
     // NOTE: an overlay that goes leaves the others' order as it was: no restack, whose raises the
     // X server would answer with events that wake the program at the end of every fade out.

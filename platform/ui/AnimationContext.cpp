@@ -171,12 +171,14 @@ Date AnimationContext::Animation::dateOfLevel(long level) const
     return m_start + timeFractionOfProgress(progress) * m_duration;
 }
 
-// NOTE: the first step goes in the turn that starts the animation (where the curve enters it,
-// the ease would wake the program once more for it), so a fade wakes the program once for each
-// level it shows after its first, and once at its end.
+// NOTE: the first step goes in the turn that starts the animation and the last in the one that
+// ends it (where the curve enters them, the ease would wake the program once more for each), so a
+// fade wakes the program once for each level it shows after its first, its end included.
 Date AnimationContext::Animation::dateShown(long level) const
 {
-    return level == m_firstLevel ? m_start : dateOfLevel(level);
+    if (level == m_firstLevel)
+        return m_start;
+    return level == m_lastLevel ? m_start + m_duration : dateOfLevel(level);
 }
 
 void AnimationContext::Animation::scheduleNextStep()

@@ -72,7 +72,7 @@ public:
         long levelOf(double value) const;
         Date dateOfLevel(long level) const;
         // When `level` is shown: where the curve enters it, but the first level toward the target
-        // at the start.
+        // at the start and the target's at the end.
         Date dateShown(long level) const;
         void scheduleNextStep();
         void step();

@@ -311,7 +311,7 @@ TEST_F(EngineTest, AFadeOnFourScreensChangesEveryPanelInTheSameTurns)
         turns.insert(t.turn);
     }
     EXPECT_EQ(windows.size(), 4u);
-    EXPECT_EQ(turns.size(), 53u) << "the start, the 51 levels up to 0.2 (the first in the turn after the start, with no wait), the end";
+    EXPECT_EQ(turns.size(), 52u) << "the start, the 51 levels up to 0.2 (the first in the turn after the start, with no wait; the last with the end)";
     EXPECT_DOUBLE_EQ(shownAlpha(), 0.2);
 }
 

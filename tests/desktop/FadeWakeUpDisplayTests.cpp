@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -86,10 +87,14 @@ TEST_F(FadeWakeUpTest, TheScheduleFadeWakesTheWholeProgramOncePerLevelWithTheTra
     long before = wakeUps(program->pid());
     Rgb seen;
     ASSERT_TRUE(session.waitForPixel(100, 760, kWhite, 0, &seen, 45s)) << describe(seen);
+    // The fade's end: its completion takes the overlays down.
+    ASSERT_TRUE(waitUntil([&] { return std::ranges::none_of(overlays(), &OverlayWindow::mapped); }, 10s)) << "the overlays stayed up after the fade";
     auto threadsAfter = threadWakeUps(program->pid());
     long woken = wakeUps(program->pid()) - before;
-    // 0.2 to 0 in 8-bit opacity passes 52 distinct levels (51 to 0): at most one wake-up each.
-    EXPECT_LE(woken, 52) << "wake-ups of all threads from the first step to the last: " << describeChange(threadsBefore, threadsAfter);
+    // 0.2 to 0 in 8-bit opacity passes 51 levels, 50 to 0: at most one wake-up each, the first
+    // level's in the turn that began the fade (it may go to sleep after the first step is seen),
+    // the last's with the end.
+    EXPECT_LE(woken, 51) << "wake-ups of all threads from the first step to the end: " << describeChange(threadsBefore, threadsAfter);
     std::cout << "figures: " << woken << " wake-ups of all threads in the fade\n";
 }
 

@@ -69,7 +69,9 @@ TEST_F(NVWindowHelpersTest, ResizesAtOnceOrOverATenthOfASecond)
     EXPECT_EQ(window->frame(), ns::makeRect(50, 130, 500, 392));
     ns::RunLoop::main().runFor(0.05);
     EXPECT_NE(window->frame(), ns::makeRect(100, 200, 400, 322));
-    ns::RunLoop::main().runFor(0.05);
+    // NOTE: past the end: the last point is shown at the end of the tenth, which two steps of
+    // 0.05 on the clock may miss by a rounding.
+    ns::RunLoop::main().runFor(0.06);
     EXPECT_EQ(window->frame(), ns::makeRect(100, 200, 400, 322));
 
     nv_originalSetContentSize(*window, { 300, 300 }, false);
