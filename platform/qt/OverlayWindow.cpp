@@ -8,7 +8,6 @@
 
 #include <xcb/xcb.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
@@ -49,8 +48,9 @@ unsigned long channel(int value, unsigned long mask)
 
 }
 
-OverlayWindow::OverlayWindow(Display* display, int screen, bool passesClicks, bool perPixelAlpha)
+OverlayWindow::OverlayWindow(Display* display, xcb_connection_t* connection, int screen, bool passesClicks, bool perPixelAlpha)
     : m_display(display)
+    , m_connection(connection)
     , m_passesClicks(passesClicks)
 {
     if (!m_display)
@@ -76,8 +76,6 @@ OverlayWindow::OverlayWindow(Display* display, int screen, bool passesClicks, bo
     }
     m_window = XCreateWindow(m_display, RootWindow(m_display, screen), 0, 0, 1, 1, 0, depth, InputOutput, visual, mask, &attributes);
     m_opacityAtom = XInternAtom(m_display, "_NET_WM_WINDOW_OPACITY", False);
-    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr; x11 && x11->display() == m_display)
-        m_connection = x11->connection();
     XClassHint hint { const_cast<char*>("dusk-warden"), const_cast<char*>("dusk-warden") };
     XSetClassHint(m_display, m_window, &hint);
     if (m_passesClicks) {
@@ -157,13 +155,8 @@ void OverlayWindow::apply(const Window& window, const QRect& mainScreen)
                 auto value = static_cast<std::uint32_t>(std::llround(opacity * 0xFFFFFFFFu));
                 // NOTE: through Xlib the change went out in a write of its own, when Qt's next
                 // request took the connection back; xcb sends Xlib's pending requests first.
-                if (m_connection) {
-                    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(m_window), static_cast<xcb_atom_t>(m_opacityAtom),
-                        XCB_ATOM_CARDINAL, 32, 1, &value);
-                } else {
-                    unsigned long wide = value;
-                    XChangeProperty(m_display, m_window, m_opacityAtom, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&wide), 1);
-                }
+                xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(m_window), static_cast<xcb_atom_t>(m_opacityAtom),
+                    XCB_ATOM_CARDINAL, 32, 1, &value);
             }
         }
     }

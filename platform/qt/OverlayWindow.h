@@ -25,9 +25,10 @@ namespace ns::qt {
 // platform) it only keeps its state.
 class OverlayWindow final {
 public:
-    // With `perPixelAlpha` the window has a 32-bit ARGB visual and its background pixel holds the
-    // tint premultiplied by its opacity, for compositors that ignore the opacity property (XWayland).
-    OverlayWindow(_XDisplay*, int screen, bool passesClicks, bool perPixelAlpha = false);
+    // On Qt's connection: its Xlib display and its xcb connection (both null off X11). With
+    // `perPixelAlpha` the window has a 32-bit ARGB visual and its background pixel holds the tint
+    // premultiplied by its opacity, for compositors that ignore the opacity property (XWayland).
+    OverlayWindow(_XDisplay*, xcb_connection_t*, int screen, bool passesClicks, bool perPixelAlpha = false);
     ~OverlayWindow();
     OverlayWindow(const OverlayWindow&) = delete;
     OverlayWindow& operator=(const OverlayWindow&) = delete;
@@ -62,9 +63,8 @@ private:
     unsigned long pixelFor(const QColor&) const;
 
     _XDisplay* m_display;
-    // Qt's xcb connection when `m_display` is Qt's: the opacity goes in its buffer, with the
-    // windows' pixels of the same turn, in one write.
-    xcb_connection_t* m_connection = nullptr;
+    // The opacity goes in its buffer, with the windows' pixels of the same turn, in one write.
+    xcb_connection_t* m_connection;
     unsigned long m_window = 0;
     unsigned long m_opacityAtom = 0;
     QRect m_geometry;

@@ -381,15 +381,13 @@ void QtBackend::windowDidChange(Window& window, WindowChange change)
     // of the setting gets a new window, made with the right flags from the start.
     bool replaced = !overlay || overlay->passesClicks() != window.ignoresMouseEvents();
     if (replaced)
-        overlay = std::make_unique<OverlayWindow>(m_display, m_x11Screen, window.ignoresMouseEvents(),
+        overlay = std::make_unique<OverlayWindow>(m_display, m_connection, m_x11Screen, window.ignoresMouseEvents(),
             overlayMode() == WaylandOverlayMode::PerPixelAlpha);
     overlay->apply(window, mainScreenGeometry());
     // Looked at afresh when an overlay is about to appear; while it is up, the watcher's notices
     // keep this current.
     if (overlay->wantsToBeShown() && !overlay->isVisible() && m_compositorWatcher)
         setCompositing(m_compositorWatcher->isCompositing());
-    if (m_overlayStacking && overlay->isVisible() && !(overlay->wantsToBeShown() && m_compositing))
-        m_overlayStacking->overlayWillHide(static_cast<std::uint32_t>(overlay->windowId()));
     showOrHide(*overlay);
     // NOTE: an overlay that goes leaves the others' order as it was: no restack, whose raises the
     // X server would answer with events that wake the program at the end of every fade out.
@@ -595,7 +593,10 @@ void QtBackend::showOrHide(OverlayWindow& overlay)
         m_reportedNoCompositor = true;
         log(kNoCompositingManager);
     }
-    overlay.setShown(overlay.wantsToBeShown() && m_compositing);
+    bool shown = overlay.wantsToBeShown() && m_compositing;
+    if (!shown && overlay.isVisible() && m_overlayStacking)
+        m_overlayStacking->overlayWillHide(static_cast<std::uint32_t>(overlay.windowId()));
+    overlay.setShown(shown);
 }
 
 void QtBackend::compositingMayHaveChanged()
