@@ -128,10 +128,7 @@ TEST_F(HighDensityStory, AtScaleTwoTheMainWindowOpensWholeOnTheScreen)
     const Rect shown { welcome->x, welcome->y, welcome->width, welcome->height };
     std::optional<AccessibleWindow> told;
     EXPECT_TRUE(waitUntil([&] {
-        for (auto& seen : accessibleWindows()) {
-            if (seen.title == "Welcome")
-                told = seen;
-        }
+        told = accessibleWindowTitled("Welcome");
         return told && told->frame == shown && !told->elements.empty();
     })) << describe(shown) << " told " << (told ? describe(told->frame) : "nothing");
     for (auto& element : told ? told->elements : std::vector<Element> {})
@@ -184,11 +181,8 @@ TEST_F(DesktopStory, ClicksOnTheMainWindowLeaveItShownAndAClickOnAnotherProgramH
     EXPECT_TRUE(session.windowTitled("Welcome")) << "the tray menu hid the window";
 
     auto shownToAScreenReader = [&]() -> std::optional<bool> {
-        for (auto& seen : accessibleWindows()) {
-            if (seen.title == "Welcome")
-                return seen.showing;
-        }
-        return std::nullopt;
+        auto told = accessibleWindowTitled("Welcome");
+        return told ? std::optional(told->showing) : std::nullopt;
     };
     EXPECT_EQ(shownToAScreenReader(), true);
 

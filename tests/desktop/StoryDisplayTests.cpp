@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <fstream>
@@ -634,10 +635,12 @@ TEST_F(Story, AScreenReaderSeesEveryControlOfThePreferencesPageAndTogglesTheTint
              "push button\tHide this window at start" })
         EXPECT_NE(tree.find(line), std::string::npos) << line << "\n" << tree;
     // The time fields read as the times they show (the defaults, in the story's 24-hour locale).
+    auto told = accessibleWindowTitled("Preferences");
+    ASSERT_TRUE(told);
     for (auto [name, time] : { std::pair { "Tint from", "08:00" }, std::pair { "until", "17:00" } }) {
-        auto start = tree.find(std::string("spin button\t") + name + "\t");
-        auto line = start == std::string::npos ? "" : tree.substr(start, tree.find('\n', start) - start);
-        EXPECT_TRUE(line.ends_with(std::string("\t") + time)) << name << ": " << line;
+        auto field = std::find_if(told->elements.begin(), told->elements.end(), [&](const Element& e) { return e.role == "spin button" && e.name == name; });
+        ASSERT_NE(field, told->elements.end()) << name << "\n" << tree;
+        EXPECT_EQ(field->text, time) << name;
     }
     EXPECT_EQ(capture({ "/usr/bin/python3", DW_READ_ACCESSIBILITY, "dusk-warden", "--do", "Tint the screens", "Toggle" }), "done\n");
     EXPECT_EQ(waitForSetting("isEnabled", "False"), "False");

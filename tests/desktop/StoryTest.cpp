@@ -524,6 +524,15 @@ std::vector<AccessibleWindow> StoryTest::accessibleWindows()
     return windows;
 }
 
+std::optional<AccessibleWindow> StoryTest::accessibleWindowTitled(const std::string& title)
+{
+    for (auto& seen : accessibleWindows()) {
+        if (seen.title == title)
+            return seen;
+    }
+    return std::nullopt;
+}
+
 std::vector<Element> StoryTest::elementsOf(const Rect& window)
 {
     for (auto& seen : accessibleWindows()) {

@@ -42,8 +42,7 @@ struct OverlayWindow {
 
 // An element of the program's interface as a screen reader has it (AT-SPI): its role ("push
 // button", "label", "menu item"...), its name (a control's title or label, a text's words), its
-// states, and where it stands on the screen. NOTE: the frames are Qt's device-independent pixels:
-// under QT_SCALE_FACTOR=2 they are half the screen's (the toolkit's bridge does not scale them).
+// states, and where it stands on the screen (in the X server's pixels at every scale).
 struct Element {
     std::string role, name;
     bool enabled = false, checked = false;
@@ -157,6 +156,8 @@ protected:
 
     // What a screen reader sees of the program's windows (hidden ones included: match the frame).
     std::vector<AccessibleWindow> accessibleWindows();
+    // The one so titled; none when a screen reader has no such window.
+    std::optional<AccessibleWindow> accessibleWindowTitled(const std::string& title);
     // The elements of the program's window that has that frame on the screen.
     std::vector<Element> elementsOf(const Rect& window);
     // Waits until the window at `window` has an element of that role whose name holds `text` (and
