@@ -120,6 +120,12 @@ dw_start_with_input() {
   rm -f "$fifo"
 }
 
+# The median of the numbers on standard input, one a line ("-" for none).
+dw_median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+dw_now_ns() { date +%s%N; }
+# The resident memory of the process, in kB.
+dw_rss_kb() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$1/status"; }
+
 dw_wakeups() {
   cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches:/ { n += $2 } END { print n + 0 }'
 }
